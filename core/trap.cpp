@@ -1,0 +1,43 @@
+#include "trap.h"
+
+#include "machine.h"
+
+bool raise_trap(core_machine* m, uint16_t code, uint8_t bank, uint16_t pc, uint16_t address,
+                const char* tag, const char* message) {
+    if (!m || trap_pending(m)) return true;
+    m->trap.code = code;
+    m->trap.bank = bank;
+    m->trap.pc = pc;
+    m->trap.address = address;
+    m->trap.tag = tag ? tag : "";
+    m->trap.message = message ? message : "";
+    return true;
+}
+
+bool raise_dispatch_miss(core_machine* m, uint8_t bank, uint16_t pc) {
+    return raise_trap(m, 1, bank, pc, pc, kTagDispatch,
+                      "no generated physical-bank/PC translation exists");
+}
+
+bool raise_unresolved_boundary(core_machine* m, const char* context, uint8_t bank, uint16_t pc) {
+    if (!m || trap_pending(m)) return true;
+    if (context) m->trap.context = context;
+    return raise_trap(m, 2, bank, pc, pc, "V04/V10",
+                      "selected control-flow edge remains deliberately unresolved");
+}
+
+uint32_t trap_kind_of_code(uint16_t code) {
+    if (code <= 4) return code;
+    if (code <= 6) return 5;
+    if (code <= 10) return 6;
+    return 7;
+}
+
+extern "C" const char* core_trap_kind_name(int kind) {
+    static constexpr const char* kNames[] = {
+        "none",    "dispatch_miss",             "unresolved_boundary", "static_identity_mismatch",
+        "unknown_mapper_state", "bad_rom", "unsupported_cpu_operation", "bus_fault",
+        "step_limit", "reentry"};
+    if (kind < 0 || kind > 9) return "unknown";
+    return kNames[kind];
+}
