@@ -1,0 +1,177 @@
+// The constant records of the translated program and the executors that run
+// them.
+//
+// How generated code fills the records (keep every array `constexpr` so the
+// tables are constant-initialised data with no start-up work):
+//
+//   constexpr control_flow_edge kEdges_62_C004[] = {
+//       {flow_sequential_fallthrough, "sequential_fallthrough", edge_resolved, 62, 0xC006, "", ""},
+//   };
+//   constexpr translated_instruction kInsn_62_C004 = {62, 0xC004, 0x0004, 0x0010, 1, kEdges_62_C004, 1};
+//
+// control_flow_edge {kind, kind_text, mode, target_bank, target_pc, note, detail}:
+//   kind        the flow_kind enumerator whose text equals kind_text exactly
+//               (flow_kind_of(kind_text) gives it; kFlowKindIdentifiers holds
+//               the enumerator spellings), flow_other for every other text.
+//   kind_text   the kind's text, never null.
+//   mode        edge_resolved (0), edge_runtime (1) or edge_unresolved (2).
+//   target_bank 0..63, or -1 when the edge names no bank.
+//   target_pc   the successor's address; 0 when chosen at run time.
+//   note        documentation text ("" or nullptr for none); never read.
+//   detail      context text ("" or nullptr for none).
+// translated_instruction {bank, pc, bank_offset, operand, operand_length, edges, edge_count}:
+//   operand is the instruction's operand value (a branch: its absolute
+//   target); edges points at the record's own array (nullptr with count 0).
+//
+// The dispatch calls the executor of the instruction's opcode by name with
+// the record: `return exec_lda_imm(m, &kInsn_62_C004);`. The opcode-to-name
+// table is in opcode_table.h.
+#pragma once
+
+#include <cstdint>
+
+struct core_machine;
+
+// The flow kinds the core asks for by name; every other kind is flow_other,
+// which equals no asked kind.
+enum flow_kind : uint8_t {
+    flow_other,
+    flow_sequential_fallthrough,
+    flow_conditional_branch_fallthrough,
+    flow_conditional_branch_target,
+    flow_direct_jmp,
+    flow_direct_jsr,
+    flow_brk_interrupt,
+    flow_jsr_continuation,
+    flow_stack_dispatch_helper,
+    flow_stack_dispatch_target,
+    flow_stack_dispatch_selector_guard,
+};
+inline constexpr int kFlowKindCount = 11;
+
+// Indexed by flow_kind; flow_other has no text of its own.
+inline constexpr const char* kFlowKindTexts[kFlowKindCount] = {
+    "",
+    "sequential_fallthrough",
+    "conditional_branch_fallthrough",
+    "conditional_branch_target",
+    "direct_jmp",
+    "direct_jsr",
+    "brk_interrupt",
+    "jsr_continuation",
+    "stack_dispatch_helper",
+    "stack_dispatch_target",
+    "stack_dispatch_selector_guard",
+};
+inline constexpr const char* kFlowKindIdentifiers[kFlowKindCount] = {
+    "flow_other",
+    "flow_sequential_fallthrough",
+    "flow_conditional_branch_fallthrough",
+    "flow_conditional_branch_target",
+    "flow_direct_jmp",
+    "flow_direct_jsr",
+    "flow_brk_interrupt",
+    "flow_jsr_continuation",
+    "flow_stack_dispatch_helper",
+    "flow_stack_dispatch_target",
+    "flow_stack_dispatch_selector_guard",
+};
+
+constexpr bool same_text(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// Exact, case-sensitive: the enumerator that stands for a kind text.
+constexpr flow_kind flow_kind_of(const char* text) {
+    for (int k = 1; k < kFlowKindCount; ++k) {
+        if (same_text(text, kFlowKindTexts[k])) return static_cast<flow_kind>(k);
+    }
+    return flow_other;
+}
+
+enum edge_mode : uint8_t {
+    edge_resolved = 0,
+    edge_runtime = 1,
+    edge_unresolved = 2,
+};
+
+struct control_flow_edge {
+    flow_kind kind;
+    const char* kind_text;
+    edge_mode mode;
+    int16_t target_bank;
+    uint16_t target_pc;
+    const char* note;
+    const char* detail;
+};
+
+struct translated_instruction {
+    uint16_t bank;
+    uint16_t pc;
+    uint16_t bank_offset;
+    uint16_t operand;
+    uint8_t operand_length;
+    const control_flow_edge* edges;
+    uint64_t edge_count;
+};
+
+// Executor results.
+inline constexpr uint8_t kExecDone = 0;
+inline constexpr uint8_t kExecStop = 1;
+inline constexpr uint8_t kExecJammed = 2;
+
+using instruction_executor = uint8_t (*)(core_machine*, const translated_instruction*);
+
+#define KVX_EXECUTOR(name) uint8_t name(core_machine* m, const translated_instruction* ti)
+// Implied and accumulator.
+KVX_EXECUTOR(exec_clc); KVX_EXECUTOR(exec_sec); KVX_EXECUTOR(exec_cli); KVX_EXECUTOR(exec_sei);
+KVX_EXECUTOR(exec_cld); KVX_EXECUTOR(exec_dey); KVX_EXECUTOR(exec_txa); KVX_EXECUTOR(exec_tya);
+KVX_EXECUTOR(exec_txs); KVX_EXECUTOR(exec_tay); KVX_EXECUTOR(exec_tax); KVX_EXECUTOR(exec_tsx);
+KVX_EXECUTOR(exec_iny); KVX_EXECUTOR(exec_dex); KVX_EXECUTOR(exec_inx); KVX_EXECUTOR(exec_nop);
+KVX_EXECUTOR(exec_asl_acc); KVX_EXECUTOR(exec_rol_acc); KVX_EXECUTOR(exec_lsr_acc); KVX_EXECUTOR(exec_ror_acc);
+// Immediate.
+KVX_EXECUTOR(exec_ora_imm); KVX_EXECUTOR(exec_and_imm); KVX_EXECUTOR(exec_anc_imm); KVX_EXECUTOR(exec_eor_imm);
+KVX_EXECUTOR(exec_adc_imm); KVX_EXECUTOR(exec_ldy_imm); KVX_EXECUTOR(exec_ldx_imm); KVX_EXECUTOR(exec_lda_imm);
+KVX_EXECUTOR(exec_cpy_imm); KVX_EXECUTOR(exec_cmp_imm); KVX_EXECUTOR(exec_cpx_imm); KVX_EXECUTOR(exec_sbc_imm);
+// Zero page.
+KVX_EXECUTOR(exec_ora_zp); KVX_EXECUTOR(exec_bit_zp); KVX_EXECUTOR(exec_and_zp); KVX_EXECUTOR(exec_eor_zp);
+KVX_EXECUTOR(exec_adc_zp); KVX_EXECUTOR(exec_ldy_zp); KVX_EXECUTOR(exec_lda_zp); KVX_EXECUTOR(exec_ldx_zp);
+KVX_EXECUTOR(exec_cpy_zp); KVX_EXECUTOR(exec_cmp_zp); KVX_EXECUTOR(exec_cpx_zp); KVX_EXECUTOR(exec_sbc_zp);
+KVX_EXECUTOR(exec_sty_zp); KVX_EXECUTOR(exec_sta_zp); KVX_EXECUTOR(exec_stx_zp);
+KVX_EXECUTOR(exec_asl_zp); KVX_EXECUTOR(exec_slo_zp); KVX_EXECUTOR(exec_rol_zp); KVX_EXECUTOR(exec_lsr_zp);
+KVX_EXECUTOR(exec_ror_zp); KVX_EXECUTOR(exec_dec_zp); KVX_EXECUTOR(exec_inc_zp);
+// Zero page indexed.
+KVX_EXECUTOR(exec_ora_zp_x); KVX_EXECUTOR(exec_and_zp_x); KVX_EXECUTOR(exec_ldy_zp_x); KVX_EXECUTOR(exec_lda_zp_x);
+KVX_EXECUTOR(exec_ldx_zp_y);
+KVX_EXECUTOR(exec_sty_zp_x); KVX_EXECUTOR(exec_sta_zp_x); KVX_EXECUTOR(exec_stx_zp_y);
+KVX_EXECUTOR(exec_rol_zp_x); KVX_EXECUTOR(exec_ror_zp_x); KVX_EXECUTOR(exec_dec_zp_x);
+// Absolute.
+KVX_EXECUTOR(exec_ora_abs); KVX_EXECUTOR(exec_bit_abs); KVX_EXECUTOR(exec_and_abs); KVX_EXECUTOR(exec_adc_abs);
+KVX_EXECUTOR(exec_ldy_abs); KVX_EXECUTOR(exec_lda_abs); KVX_EXECUTOR(exec_ldx_abs); KVX_EXECUTOR(exec_cpy_abs);
+KVX_EXECUTOR(exec_cmp_abs); KVX_EXECUTOR(exec_sbc_abs);
+KVX_EXECUTOR(exec_sty_abs); KVX_EXECUTOR(exec_sta_abs); KVX_EXECUTOR(exec_stx_abs);
+KVX_EXECUTOR(exec_lsr_abs); KVX_EXECUTOR(exec_ror_abs); KVX_EXECUTOR(exec_dec_abs); KVX_EXECUTOR(exec_inc_abs);
+// Absolute indexed.
+KVX_EXECUTOR(exec_ora_abs_y); KVX_EXECUTOR(exec_ora_abs_x); KVX_EXECUTOR(exec_and_abs_x); KVX_EXECUTOR(exec_eor_abs_x);
+KVX_EXECUTOR(exec_adc_abs_y); KVX_EXECUTOR(exec_adc_abs_x); KVX_EXECUTOR(exec_lda_abs_y); KVX_EXECUTOR(exec_ldy_abs_x);
+KVX_EXECUTOR(exec_lda_abs_x); KVX_EXECUTOR(exec_ldx_abs_y); KVX_EXECUTOR(exec_cmp_abs_y); KVX_EXECUTOR(exec_cmp_abs_x);
+KVX_EXECUTOR(exec_sbc_abs_y); KVX_EXECUTOR(exec_sbc_abs_x);
+KVX_EXECUTOR(exec_sta_abs_y); KVX_EXECUTOR(exec_sta_abs_x);
+KVX_EXECUTOR(exec_asl_abs_x); KVX_EXECUTOR(exec_rol_abs_x); KVX_EXECUTOR(exec_lsr_abs_x); KVX_EXECUTOR(exec_dec_abs_x);
+KVX_EXECUTOR(exec_inc_abs_x);
+// Indirect indexed.
+KVX_EXECUTOR(exec_ora_ind_y); KVX_EXECUTOR(exec_eor_ind_y); KVX_EXECUTOR(exec_adc_ind_y); KVX_EXECUTOR(exec_lda_ind_y);
+KVX_EXECUTOR(exec_cmp_ind_y); KVX_EXECUTOR(exec_sbc_ind_y);
+KVX_EXECUTOR(exec_sta_ind_y);
+// Stack.
+KVX_EXECUTOR(exec_php); KVX_EXECUTOR(exec_pha); KVX_EXECUTOR(exec_plp); KVX_EXECUTOR(exec_pla);
+// Control flow.
+KVX_EXECUTOR(exec_bpl_rel); KVX_EXECUTOR(exec_bmi_rel); KVX_EXECUTOR(exec_bcc_rel); KVX_EXECUTOR(exec_bcs_rel);
+KVX_EXECUTOR(exec_bne_rel); KVX_EXECUTOR(exec_beq_rel);
+KVX_EXECUTOR(exec_brk); KVX_EXECUTOR(exec_jam); KVX_EXECUTOR(exec_jmp_abs); KVX_EXECUTOR(exec_rti);
+KVX_EXECUTOR(exec_jsr_abs); KVX_EXECUTOR(exec_rts); KVX_EXECUTOR(exec_jmp_ind);
+#undef KVX_EXECUTOR
