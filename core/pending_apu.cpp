@@ -31,3 +31,5 @@ uint64_t audio_ring_read(core_machine* m, int16_t* out, uint64_t max) {
     m->apu.ring_count -= n;
     return n;
 }
+
+void dmc_fill_buffer(core_machine*, uint8_t) {}
