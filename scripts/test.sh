@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test: the native
+# core tests, the Windows tests under Wine, and a short fuzzing run.
+#   bash scripts/test.sh      (as root on Debian 12; build trees go to build/)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+log="$root/build/test-logs"
+mkdir -p "$log"
+
+bash scripts/setup.sh
+bash scripts/build_native.sh build/native
+
+passed=0
+failed=0
+# Runs one test suite, keeping its output, and adds ctest's totals.
+count() {
+  local name="$1"
+  shift
+  local status=0
+  "$@" 2>&1 | tee "$log/$name.log" || status=$?
+  local summary
+  summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log/$name.log" | tail -1 || true)
+  if [[ -n "$summary" ]]; then
+    local total fails
+    fails=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$summary")
+    total=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$summary")
+    passed=$((passed + total - fails))
+    failed=$((failed + fails))
+  fi
+  if ((status != 0)); then
+    echo "== $name failed (exit $status)"
+    if [[ -z "$summary" ]]; then failed=$((failed + 1)); fi
+  fi
+}
+
+count native ctest --test-dir build/native --output-on-failure -j"$(nproc)"
+if [[ -x scripts/windows_tests.sh ]]; then
+  count windows bash scripts/windows_tests.sh build/native build/windows -j"$(nproc)"
+fi
+if [[ -x scripts/fuzz.sh ]]; then
+  count fuzz bash scripts/fuzz.sh build/fuzz "${KVX_FUZZ_SECONDS:-20}"
+fi
+
+echo "$passed passed, $failed failed"
+((failed == 0))
