@@ -3,11 +3,6 @@
 #include "dma.h"
 #include "machine.h"
 
-void set_buttons(core_machine* m, uint32_t port, uint8_t buttons) {
-    if (!m || port >= 2) return;
-    m->pad.live[port] = buttons;
-}
-
 bool oam_dma(core_machine*, uint8_t) { return true; }
 
 void dmc_dma(core_machine*) {}
