@@ -73,11 +73,12 @@ uint8_t stack_dispatch_call(core_machine* m, const translated_instruction* ti, c
 }  // namespace
 
 uint8_t exec_jsr_abs(core_machine* m, const translated_instruction* ti) {
-    cpu_block& cpu = m->cpu;
     const uint16_t pushed = uint16_t(ti->pc + 2);
     uint8_t discard;
-    if (!check_static_identity(m, ti) || !bus_read(m, uint16_t(ti->pc + 1), "CODE_OPERAND_LOW_FETCH", &discard) ||
-        !bus_read(m, uint16_t(0x0100 | cpu.s), "STACK_DUMMY_READ", &discard) ||
+    if (!check_static_identity(m, ti) || !bus_read(m, uint16_t(ti->pc + 1), "CODE_OPERAND_LOW_FETCH", &discard))
+        return 1;
+    cpu_block& cpu = m->cpu;
+    if (!bus_read(m, uint16_t(0x0100 | cpu.s), "STACK_DUMMY_READ", &discard) ||
         !bus_write(m, uint16_t(0x0100 | cpu.s), uint8_t(pushed >> 8), "STACK_WRITE_RETURN_PCH"))
         return 1;
     --cpu.s;
@@ -98,10 +99,10 @@ uint8_t exec_jsr_abs(core_machine* m, const translated_instruction* ti) {
 }
 
 uint8_t exec_rts(core_machine* m, const translated_instruction* ti) {
-    cpu_block& cpu = m->cpu;
     uint8_t discard, low, high;
     if (!check_static_identity(m, ti) || !bus_read(m, uint16_t(ti->pc + 1), "CODE_DUMMY_FETCH", &discard))
         return 1;
+    cpu_block& cpu = m->cpu;
     const uint8_t s0 = cpu.s;
     if (!bus_read(m, uint16_t(0x0100 | cpu.s), "STACK_DUMMY_READ", &discard)) return 1;
     ++cpu.s;

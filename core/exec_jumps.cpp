@@ -8,12 +8,12 @@ uint8_t exec_jmp_abs(core_machine* m, const translated_instruction* ti) {
 }
 
 uint8_t exec_brk(core_machine* m, const translated_instruction* ti) {
-    cpu_block& cpu = m->cpu;
     const uint16_t pushed = uint16_t(ti->pc + 2);
     uint8_t discard, low, high;
-    if (!check_static_identity(m, ti) || !bus_read(m, uint16_t(ti->pc + 1), "CODE_BRK_PADDING_FETCH", &discard) ||
-        !bus_write(m, uint16_t(0x0100 | cpu.s), uint8_t(pushed >> 8), "STACK_WRITE_RETURN_PCH"))
+    if (!check_static_identity(m, ti) || !bus_read(m, uint16_t(ti->pc + 1), "CODE_BRK_PADDING_FETCH", &discard))
         return 1;
+    cpu_block& cpu = m->cpu;
+    if (!bus_write(m, uint16_t(0x0100 | cpu.s), uint8_t(pushed >> 8), "STACK_WRITE_RETURN_PCH")) return 1;
     --cpu.s;
     if (!bus_write(m, uint16_t(0x0100 | cpu.s), uint8_t(pushed), "STACK_WRITE_RETURN_PCL")) return 1;
     --cpu.s;
@@ -26,11 +26,10 @@ uint8_t exec_brk(core_machine* m, const translated_instruction* ti) {
 }
 
 uint8_t exec_rti(core_machine* m, const translated_instruction* ti) {
-    cpu_block& cpu = m->cpu;
     uint8_t discard, status, low, high;
-    if (!check_static_identity(m, ti) || !bus_read(m, uint16_t(ti->pc + 1), "CODE_DUMMY_FETCH", &discard) ||
-        !bus_read(m, uint16_t(0x0100 | cpu.s), "STACK_DUMMY_READ", &discard))
-        return 1;
+    if (!check_static_identity(m, ti) || !bus_read(m, uint16_t(ti->pc + 1), "CODE_DUMMY_FETCH", &discard)) return 1;
+    cpu_block& cpu = m->cpu;
+    if (!bus_read(m, uint16_t(0x0100 | cpu.s), "STACK_DUMMY_READ", &discard)) return 1;
     ++cpu.s;
     if (!bus_read(m, uint16_t(0x0100 | cpu.s), "STACK_READ_STATUS", &status)) return 1;
     ++cpu.s;

@@ -15,13 +15,12 @@ void load(core_machine* m, uint8_t v) {
 }
 
 // The indexed stores always read the uncorrected address first.
-uint8_t exec_sta_abs_indexed(core_machine* m, const translated_instruction* ti, uint8_t index) {
-    const uint16_t effective = uint16_t(ti->operand + index);
-    const uint16_t uncorrected = uint16_t((ti->operand & 0xFF00) | (effective & 0x00FF));
+uint8_t exec_sta_abs_indexed(core_machine* m, const translated_instruction* ti, cpu_register index) {
+    if (!fetch_absolute_operand(m, ti)) return 1;
+    const indexed_address a = index_address(ti->operand, m->cpu.*index);
     uint8_t discard;
-    if (!fetch_absolute_operand(m, ti) ||
-        !bus_read(m, uncorrected, "DUMMY_READ_UNCORRECTED_INDEXED_ADDRESS", &discard) ||
-        !bus_write(m, effective, m->cpu.a, "DATA_WRITE_EFFECTIVE"))
+    if (!bus_read(m, a.uncorrected, "DUMMY_READ_UNCORRECTED_INDEXED_ADDRESS", &discard) ||
+        !bus_write(m, a.effective, m->cpu.a, "DATA_WRITE_EFFECTIVE"))
         return 1;
     return fall_through(m, ti);
 }
@@ -68,19 +67,18 @@ uint8_t exec_sta_zp(core_machine* m, const translated_instruction* ti) { return 
 uint8_t exec_sta_zp_x(core_machine* m, const translated_instruction* ti) { return zero_page_indexed_store<A, X>(m, ti); }
 uint8_t exec_sta_abs(core_machine* m, const translated_instruction* ti) { return absolute_store<A>(m, ti); }
 uint8_t exec_sta_abs_x(core_machine* m, const translated_instruction* ti) {
-    return exec_sta_abs_indexed(m, ti, m->cpu.x);
+    return exec_sta_abs_indexed(m, ti, X);
 }
 uint8_t exec_sta_abs_y(core_machine* m, const translated_instruction* ti) {
-    return exec_sta_abs_indexed(m, ti, m->cpu.y);
+    return exec_sta_abs_indexed(m, ti, Y);
 }
 uint8_t exec_sta_ind_y(core_machine* m, const translated_instruction* ti) {
     uint16_t pointer;
     if (!indirect_pointer(m, ti, &pointer)) return 1;
-    const uint16_t effective = uint16_t(pointer + m->cpu.y);
-    const uint16_t uncorrected = uint16_t((pointer & 0xFF00) | (effective & 0x00FF));
+    const indexed_address a = index_address(pointer, m->cpu.y);
     uint8_t discard;
-    if (!bus_read(m, uncorrected, "DUMMY_READ_UNCORRECTED_INDEXED_ADDRESS", &discard) ||
-        !bus_write(m, effective, m->cpu.a, "DATA_WRITE_EFFECTIVE"))
+    if (!bus_read(m, a.uncorrected, "DUMMY_READ_UNCORRECTED_INDEXED_ADDRESS", &discard) ||
+        !bus_write(m, a.effective, m->cpu.a, "DATA_WRITE_EFFECTIVE"))
         return 1;
     return fall_through(m, ti);
 }

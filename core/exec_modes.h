@@ -33,25 +33,37 @@ inline bool fetch_zero_page_operand(core_machine* m, const translated_instructio
 
 // Zero page,index: the identity and operand cycles, the dummy read of the
 // base, and the effective address, which stays in page zero.
-inline bool zero_page_indexed_address(core_machine* m, const translated_instruction* ti, uint8_t index,
+inline bool zero_page_indexed_address(core_machine* m, const translated_instruction* ti, cpu_register index,
                                       uint16_t* effective) {
     const uint8_t base = zero_page_of(ti);
     uint8_t discard;
     if (!fetch_zero_page_operand(m, ti) || !bus_read(m, base, "DUMMY_READ_ZERO_PAGE_BASE", &discard)) return false;
-    *effective = uint8_t(base + index);
+    *effective = uint8_t(base + m->cpu.*index);
     return true;
+}
+
+// Registers are read only once the identity cycle has proved the machine.
+// The effective address e and the uncorrected address u, before the carry
+// into the high byte.
+struct indexed_address {
+    uint16_t effective;
+    uint16_t uncorrected;
+    bool crosses_page() const { return (effective ^ uncorrected) & 0xFF00; }
+};
+
+inline indexed_address index_address(uint16_t base, uint8_t index) {
+    const uint16_t effective = uint16_t(base + index);
+    return {effective, uint16_t((base & 0xFF00) | (effective & 0x00FF))};
 }
 
 // The absolute indexed read: four cycles, five on a page cross; the value is
 // the last byte read.
-inline bool read_absolute_indexed(core_machine* m, const translated_instruction* ti, uint8_t index, uint8_t* value) {
-    const uint16_t base = ti->operand;
-    const uint16_t effective = uint16_t(base + index);
-    const uint16_t uncorrected = uint16_t((base & 0xFF00) | (effective & 0x00FF));
-    if (!fetch_absolute_operand(m, ti) ||
-        !bus_read(m, uncorrected, "DATA_READ_INDEXED_OR_DUMMY_IF_PAGE_CROSS", value))
-        return false;
-    if ((effective ^ base) & 0xFF00) return bus_read(m, effective, "DATA_READ_CORRECTED_IF_PAGE_CROSS", value);
+inline bool read_absolute_indexed(core_machine* m, const translated_instruction* ti, cpu_register index,
+                                  uint8_t* value) {
+    if (!fetch_absolute_operand(m, ti)) return false;
+    const indexed_address a = index_address(ti->operand, m->cpu.*index);
+    if (!bus_read(m, a.uncorrected, "DATA_READ_INDEXED_OR_DUMMY_IF_PAGE_CROSS", value)) return false;
+    if (a.crosses_page()) return bus_read(m, a.effective, "DATA_READ_CORRECTED_IF_PAGE_CROSS", value);
     return true;
 }
 
@@ -70,10 +82,9 @@ inline bool indirect_pointer(core_machine* m, const translated_instruction* ti, 
 inline bool read_indirect_indexed(core_machine* m, const translated_instruction* ti, uint8_t* value) {
     uint16_t pointer;
     if (!indirect_pointer(m, ti, &pointer)) return false;
-    const uint16_t effective = uint16_t(pointer + m->cpu.y);
-    const uint16_t uncorrected = uint16_t((pointer & 0xFF00) | (effective & 0x00FF));
-    if (!bus_read(m, uncorrected, "DATA_READ_INDEXED_OR_DUMMY_IF_PAGE_CROSS", value)) return false;
-    if ((effective ^ pointer) & 0xFF00) return bus_read(m, effective, "DATA_READ_CORRECTED_IF_PAGE_CROSS", value);
+    const indexed_address a = index_address(pointer, m->cpu.y);
+    if (!bus_read(m, a.uncorrected, "DATA_READ_INDEXED_OR_DUMMY_IF_PAGE_CROSS", value)) return false;
+    if (a.crosses_page()) return bus_read(m, a.effective, "DATA_READ_CORRECTED_IF_PAGE_CROSS", value);
     return true;
 }
 
@@ -122,7 +133,7 @@ template <read_op Op, cpu_register Index>
 uint8_t zero_page_indexed_read(core_machine* m, const translated_instruction* ti) {
     uint16_t effective;
     uint8_t v;
-    if (!zero_page_indexed_address(m, ti, m->cpu.*Index, &effective) ||
+    if (!zero_page_indexed_address(m, ti, Index, &effective) ||
         !bus_read(m, effective, "DATA_READ_EFFECTIVE", &v))
         return 1;
     Op(m, v);
@@ -140,7 +151,7 @@ uint8_t absolute_read(core_machine* m, const translated_instruction* ti) {
 template <read_op Op, cpu_register Index>
 uint8_t absolute_indexed_read(core_machine* m, const translated_instruction* ti) {
     uint8_t v;
-    if (!read_absolute_indexed(m, ti, m->cpu.*Index, &v)) return 1;
+    if (!read_absolute_indexed(m, ti, Index, &v)) return 1;
     Op(m, v);
     return fall_through(m, ti);
 }
@@ -164,7 +175,7 @@ uint8_t zero_page_store(core_machine* m, const translated_instruction* ti) {
 template <cpu_register Source, cpu_register Index>
 uint8_t zero_page_indexed_store(core_machine* m, const translated_instruction* ti) {
     uint16_t effective;
-    if (!zero_page_indexed_address(m, ti, m->cpu.*Index, &effective) ||
+    if (!zero_page_indexed_address(m, ti, Index, &effective) ||
         !bus_write(m, effective, m->cpu.*Source, "DATA_WRITE_EFFECTIVE"))
         return 1;
     return fall_through(m, ti);
@@ -187,7 +198,7 @@ uint8_t zero_page_modify(core_machine* m, const translated_instruction* ti) {
 template <modify_op Op>
 uint8_t zero_page_x_modify(core_machine* m, const translated_instruction* ti) {
     uint16_t effective;
-    if (!zero_page_indexed_address(m, ti, m->cpu.x, &effective)) return 1;
+    if (!zero_page_indexed_address(m, ti, &cpu_block::x, &effective)) return 1;
     return modify_at<Op>(m, ti, effective);
 }
 
@@ -199,11 +210,9 @@ uint8_t absolute_modify(core_machine* m, const translated_instruction* ti) {
 
 template <modify_op Op>
 uint8_t absolute_x_modify(core_machine* m, const translated_instruction* ti) {
-    const uint16_t effective = uint16_t(ti->operand + m->cpu.x);
-    const uint16_t uncorrected = uint16_t((ti->operand & 0xFF00) | (effective & 0x00FF));
+    if (!fetch_absolute_operand(m, ti)) return 1;
+    const indexed_address a = index_address(ti->operand, m->cpu.x);
     uint8_t discard;
-    if (!fetch_absolute_operand(m, ti) ||
-        !bus_read(m, uncorrected, "DUMMY_READ_UNCORRECTED_INDEXED_ADDRESS", &discard))
-        return 1;
-    return modify_at<Op>(m, ti, effective);
+    if (!bus_read(m, a.uncorrected, "DUMMY_READ_UNCORRECTED_INDEXED_ADDRESS", &discard)) return 1;
+    return modify_at<Op>(m, ti, a.effective);
 }
