@@ -143,6 +143,15 @@ TEST_F(calls, jmp_indirect_own_edges_by_bank) {
                 "target alternative");
 }
 
+TEST_F(calls, jmp_indirect_to_ram_needs_no_bank) {
+    m->ram[0x40] = 0x00;
+    m->ram[0x41] = 0x03;
+    m->mmc3.bank_select_known = false;
+    edges = {edge(flow_other, 0x0300, 41)};
+    EXPECT_EQ(run(exec_jmp_ind, record(63, 0xE600, 0x0040, 2)), 0);
+    EXPECT_EQ(m->cpu.pc, 0x0300);
+}
+
 TEST_F(calls, jmp_indirect_without_proof_or_list) {
     m->ram[0x40] = 0x00;
     m->ram[0x41] = 0x90;

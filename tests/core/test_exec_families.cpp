@@ -146,6 +146,18 @@ TEST_F(data_path, modify_writes_the_old_byte_then_the_new_one) {
     EXPECT_EQ(m->cpu.p, 0xA4);
 }
 
+TEST_F(data_path, modify_on_a_mapper_register_writes_it_twice) {
+    // $8000 reads PRG bank 10 and writes the bank select: first with the
+    // byte read, then with the new one.
+    const uint8_t old = prg_byte(10, 0x8000);
+    const translated_instruction ti = fallthrough_record(PC, 0x8000, 2);
+    ASSERT_EQ(run(exec_inc_abs, ti), 0);
+    EXPECT_EQ(log()[4], W(0x8000, "DATA_WRITE_OLD_EFFECTIVE"));
+    EXPECT_EQ(m->bus_log[4].value, old);
+    EXPECT_EQ(m->bus_log[5].value, uint8_t(old + 1));
+    EXPECT_EQ(m->mmc3.bank_select, uint8_t(old + 1));
+}
+
 TEST_F(data_path, stack_wraps_within_page_one) {
     m->cpu.s = 0x00;
     m->cpu.a = 0x99;
