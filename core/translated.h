@@ -23,9 +23,10 @@
 //   operand is the instruction's operand value (a branch: its absolute
 //   target); edges points at the record's own array (nullptr with count 0).
 //
-// The dispatch calls the executor of the instruction's opcode by name with
-// the record: `return exec_lda_imm(m, &kInsn_62_C004);`. The opcode-to-name
-// table is in opcode_table.h.
+// The dispatch hands the record to the executor of the instruction's opcode
+// and returns its result unchanged, e.g. `return exec_lda_imm(m, &kInsn_62_C004);`
+// or through a constant {executor, record} table. opcode_table.h maps each
+// opcode to its executor's name and operand length.
 #pragma once
 
 #include <cstdint>
