@@ -2,6 +2,8 @@
 // one family's bus cycles in order, applies the operation at its point, and
 // ends by asking for the sequential fall-through. Operations are passed as
 // template arguments so every executor compiles to straight-line code.
+// Registers are read only after the identity cycle, which refuses a null
+// machine.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +44,6 @@ inline bool zero_page_indexed_address(core_machine* m, const translated_instruct
     return true;
 }
 
-// Registers are read only once the identity cycle has proved the machine.
 // The effective address e and the uncorrected address u, before the carry
 // into the high byte.
 struct indexed_address {
