@@ -1,13 +1,16 @@
 // Writes the game profile of one ROM file as C++ source: the SHA-256 of the
-// whole file and of its PRG payload, which the core is sealed to.
+// whole file and of its PRG payload, which the core is sealed to, and the
+// ROM identity text that snapshots are bound to, led by the game's title.
 //
-//   kvx_rom_profile <rom.nes> <out.cpp>
+//   kvx_rom_profile <rom.nes> <out.cpp> <title>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "core_interface.h"
+#include "rom_profile.h"
 
 namespace {
 
@@ -20,10 +23,20 @@ void write_digest(std::FILE* out, const char* name, const uint8_t digest[32]) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kvx_rom_profile <rom.nes> <out.cpp>\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: kvx_rom_profile <rom.nes> <out.cpp> <title>\n");
         return 2;
     }
+    // The title leads; the board fields are those of the one board the core models.
+    const std::string board = "|NES-TGROM-01|MMC3C|NTSC|PRG-ROM=524288|CHR-RAM=8192|PRG-RAM=0";
+    const std::string title = argv[3];
+    if (title.size() + board.size() != kRomIdentityTextBytes ||
+        title.find_first_of("\"\\|") != std::string::npos) {
+        std::fprintf(stderr, "kvx_rom_profile: the title must be %zu characters without quotes, backslashes or '|'\n",
+                     kRomIdentityTextBytes - board.size());
+        return 2;
+    }
+    const std::string identity = title + board;
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "kvx_rom_profile: cannot open %s\n", argv[1]);
@@ -47,5 +60,7 @@ int main(int argc, char** argv) {
     std::fprintf(out, "#include \"rom_profile.h\"\n\n");
     write_digest(out, "kRomFileDigest", file_digest);
     write_digest(out, "kPrgDigest", prg_digest);
+    std::fprintf(out, "extern const char kRomIdentityText[kRomIdentityTextBytes + 1] = \"%s\";\n",
+                 identity.c_str());
     return std::fclose(out) == 0 ? 0 : 1;
 }
