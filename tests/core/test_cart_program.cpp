@@ -1,0 +1,124 @@
+// The bundled cartridge run over the generated translation: from reset
+// through every exercise, the interrupts, and the dispatch's misses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "machine.h"
+#include "step.h"
+#include "test_rom.h"
+
+namespace {
+
+// A label's value from ld65's debug file ("sym ... name="x",...,val=0x...").
+uint16_t cart_symbol(const std::string& name) {
+    std::ifstream in(KVX_CART_DBG);
+    std::string line;
+    const std::string key = "name=\"" + name + "\",";
+    while (std::getline(in, line)) {
+        if (line.rfind("sym\t", 0) != 0 || line.find(key) == std::string::npos) continue;
+        const std::size_t val = line.find("val=");
+        if (val != std::string::npos) return uint16_t(std::stoul(line.substr(val + 4), nullptr, 16));
+    }
+    ADD_FAILURE() << "no symbol " << name << " in " << KVX_CART_DBG;
+    return 0;
+}
+
+uint8_t ram(const core_machine* m, const char* name) { return m->ram[cart_symbol(name) & 0x07FF]; }
+
+class CartProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(KVX_TEST_ROM) != KVX_CART_ROM) GTEST_SKIP() << "the core is built for another ROM";
+        machine = make_attached_machine();
+    }
+
+    // Runs frames under a step budget each until `steps` steps have run;
+    // every run must end in a completed frame or its step budget.
+    void run_steps(uint64_t steps) {
+        uint64_t done = 0;
+        while (done < steps) {
+            run_result r{};
+            ASSERT_EQ(core_run_frame(machine.get(), 0, 0, 200000, &r), 1);
+            ASSERT_TRUE(r.trap_kind == 0 || r.trap_kind == 8)
+                << "trap " << core_trap_kind_name(int(r.trap_kind)) << ": " << machine->trap.message << " at bank "
+                << int(machine->trap.bank) << " pc " << std::hex << machine->trap.pc;
+            done += r.steps;
+        }
+    }
+
+    machine_ptr machine;
+};
+
+constexpr uint8_t kStatusMain = 5;
+
+TEST_F(CartProgram, RunsFromResetThroughEveryExerciseWithoutTrap) {
+    run_steps(3000000);
+    core_machine* m = machine.get();
+    EXPECT_EQ(ram(m, "suite_failures"), 0) << "first failed expectation $" << std::hex << int(ram(m, "first_failure"));
+    EXPECT_EQ(ram(m, "suite_status"), kStatusMain);
+    EXPECT_GE(ram(m, "suite_passes"), 2);
+    // One BRK per suite round, each through the handler and back by RTI.
+    EXPECT_EQ(ram(m, "brk_count"), ram(m, "suite_passes"));
+    EXPECT_EQ(ram(m, "jam_armed"), 0) << "the JAM was never released";
+    EXPECT_GT(ram(m, "nmi_count"), 0);
+    EXPECT_FALSE(m->stack_dispatch.active);
+}
+
+TEST_F(CartProgram, MapperIrqIsTakenAndAcknowledged) {
+    run_steps(1000000);
+    core_machine* m = machine.get();
+    ASSERT_EQ(ram(m, "suite_status"), kStatusMain);
+    const uint8_t before = ram(m, "irq_count");
+    m->mmc3.irq_pending = true;  // as the scanline counter would raise it
+    run_steps(50000);
+    EXPECT_EQ(uint8_t(ram(m, "irq_count") - before), 1);
+    EXPECT_FALSE(m->mmc3.irq_pending);
+}
+
+TEST_F(CartProgram, PositionsWithoutACaseMissWithTheirBankAndPc) {
+    core_machine* m = machine.get();
+    const uint16_t reset = cart_symbol("reset");
+    const uint16_t lower = cart_symbol("split_lower_routine");  // bank 3 at $8000-$9FFF
+    const uint16_t upper = cart_symbol("split_upper_routine");  // bank 3 at $A000-$BFFF
+    struct probe {
+        uint8_t bank;
+        uint16_t pc;
+    } probes[] = {
+        {63, uint16_t(reset + 3)},       // the operand of ldx #$FF
+        {10, 0x8000},                    // a bank without code
+        {200, 0x8000},                   // no bank at all
+        {3, uint16_t(lower + 0x2000)},   // bank 3's lower part asked in the upper window
+        {3, uint16_t(upper - 0x2000)},   // and the reverse
+    };
+    for (const probe& p : probes) {
+        machine_ptr fresh = make_attached_machine();
+        EXPECT_EQ(translated_dispatch(fresh.get(), p.bank, p.pc), 1);
+        const trap_record& t = fresh->trap;
+        EXPECT_EQ(core_trap_kind_name(int(t.code)), std::string("dispatch_miss"));
+        EXPECT_EQ(t.bank, p.bank);
+        EXPECT_EQ(t.pc, p.pc);
+        EXPECT_EQ(t.address, p.pc);
+        EXPECT_EQ(t.tag, "V04/V05/V06");
+        EXPECT_EQ(t.message, "no generated physical-bank/PC translation exists");
+    }
+    // A miss leaves a pending trap as it was.
+    EXPECT_EQ(translated_dispatch(m, 10, 0x8000), 1);
+    EXPECT_EQ(translated_dispatch(m, 63, uint16_t(reset + 3)), 1);
+    EXPECT_EQ(m->trap.bank, 10);
+    EXPECT_EQ(m->trap.pc, 0x8000);
+}
+
+TEST_F(CartProgram, ProgramCounterInsideAnOperandStopsTheRunWithDispatchMiss) {
+    core_machine* m = machine.get();
+    m->cpu.pc = uint16_t(cart_symbol("reset") + 3);
+    run_result r{};
+    ASSERT_EQ(core_run_frame(m, 0, 0, 1000, &r), 1);
+    EXPECT_EQ(r.trap_kind, 1u);
+    EXPECT_EQ(r.steps, 1u);
+    EXPECT_EQ(m->trap.bank, 63);
+    EXPECT_EQ(m->trap.pc, m->cpu.pc);
+}
+
+}  // namespace
