@@ -3,6 +3,7 @@
 
 #include "apu_dmc.h"
 #include "apu_fixture.h"
+#include "bus.h"
 
 namespace {
 
@@ -203,6 +204,27 @@ TEST_F(ApuTest, EnableWhilePlayingNeitherRestartsNorCancelsADisable) {
     write(0x4015, 0x10);  // remaining 0: restarts
     EXPECT_EQ(apu.dmc.address, 0xC000);
     EXPECT_EQ(apu.dmc.remaining, 17);
+}
+
+}  // namespace
+
+namespace {
+
+// Through the bus: the request raised by a $4015 start is served by a DMC
+// DMA that hands the byte at the sample address back to the channel.
+TEST_F(ApuTest, BusServesTheFetchRequestWithTheSampleByte) {
+    ASSERT_TRUE(bus_write(m, 0x4010, 0x80, "DATA_WRITE"));  // IRQ at the end
+    ASSERT_TRUE(bus_write(m, 0x4012, 0x80, "DATA_WRITE"));  // $E000, always bank 63
+    ASSERT_TRUE(bus_write(m, 0x4015, 0x10, "DATA_WRITE"));
+    for (int i = 0; i < 4 && m->dma.dmc_fetches == 0; ++i) idle_cycle(m);
+    ASSERT_EQ(m->dma.dmc_fetches, 1u);
+    EXPECT_EQ(apu.dmc.buffer, m->prg_copy[63 * 8192]);
+    EXPECT_FALSE(apu.dmc.buffer_empty);
+    EXPECT_FALSE(apu.dmc.dma_pending);
+    EXPECT_EQ(apu.dmc.address, 0xE001);
+    EXPECT_EQ(apu.dmc.remaining, 0);
+    EXPECT_TRUE(apu.dmc.irq_flag);
+    EXPECT_TRUE(m->cpu.apu_irq_line);
 }
 
 }  // namespace
