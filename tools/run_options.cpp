@@ -55,17 +55,20 @@ bool read_script(const std::string& path, std::vector<pad_change>& pads, std::st
 
 const char* run_usage() {
     return "usage: kvx_run <rom.nes> [options]\n"
-           "  --frames N          frames to run (default 60)\n"
+           "  --frames N          frames to run (default 60; 600 with --bench)\n"
            "  --max-steps N       step budget of each frame (default: the core's)\n"
            "  --pad HEX[:HEX]     controller bytes for ports 1 and 2, all frames\n"
            "  --script FILE       lines \"FRAME PAD1 [PAD2]\": buttons from that frame on\n"
            "  --each              print every frame's result\n"
            "  --bench             time the run: frames per second and steps per frame\n"
            "  --png FRAME:PATH    write the picture after that frame as PNG\n"
-           "  --wav PATH          write the run's sound as 48 kHz mono WAV\n";
+           "  --wav PATH          write the run's sound as 48 kHz mono WAV\n"
+           "exit status: 0 when no trap stopped the run (a frame may run out of steps),\n"
+           "3 after a trap, 1 for a ROM the core refuses, 2 for a bad command line\n";
 }
 
 bool parse_run_options(int argc, char** argv, run_options& o, std::string& error) {
+    bool frames_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -79,6 +82,7 @@ bool parse_run_options(int argc, char** argv, run_options& o, std::string& error
         std::string v;
         if (arg == "--frames") {
             if (!value(v) || !to_number(v, o.frames) || o.frames == 0) return error = "bad --frames", false;
+            frames_given = true;
         } else if (arg == "--max-steps") {
             if (!value(v) || !to_number(v, o.max_steps)) return error = "bad --max-steps", false;
         } else if (arg == "--pad") {
@@ -114,6 +118,7 @@ bool parse_run_options(int argc, char** argv, run_options& o, std::string& error
         }
     }
     if (o.rom_path.empty()) return error = "no ROM given", false;
+    if (o.bench && !frames_given) o.frames = kBenchFrames;
     std::stable_sort(o.pads.begin(), o.pads.end(),
                      [](const pad_change& a, const pad_change& b) { return a.frame < b.frame; });
     return true;

@@ -16,6 +16,8 @@ struct png_request {
     std::string path;
 };
 
+inline constexpr uint64_t kBenchFrames = 600;
+
 struct run_options {
     std::string rom_path;
     uint64_t frames = 60;
