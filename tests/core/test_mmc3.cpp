@@ -52,12 +52,12 @@ TEST(Mmc3, RegisterDecodeMirrorsThroughEachWindow) {
         EXPECT_EQ(r.irq_counter_known && r.irq_reload_known, what == "irq reload") << what;
         EXPECT_EQ(r.irq_pending_known, what == "irq disable") << what;
         EXPECT_EQ(r.irq_enabled_known, what == "irq disable" || what == "irq enable") << what;
-        if (what == "bank select") EXPECT_EQ(r.bank_select, 0x46);
-        if (what == "mirroring") EXPECT_EQ(r.mirroring, 1);
-        if (what == "prg ram protect") EXPECT_EQ(r.prg_ram_protect, 0x80);
-        if (what == "irq latch") EXPECT_EQ(r.irq_latch, 0x20);
-        if (what == "irq reload") EXPECT_TRUE(r.irq_reload);
-        if (what == "irq enable") EXPECT_TRUE(r.irq_enabled);
+        if (what == "bank select") { EXPECT_EQ(r.bank_select, 0x46); }
+        if (what == "mirroring") { EXPECT_EQ(r.mirroring, 1); }
+        if (what == "prg ram protect") { EXPECT_EQ(r.prg_ram_protect, 0x80); }
+        if (what == "irq latch") { EXPECT_EQ(r.irq_latch, 0x20); }
+        if (what == "irq reload") { EXPECT_TRUE(r.irq_reload); }
+        if (what == "irq enable") { EXPECT_TRUE(r.irq_enabled); }
     }
 }
 
