@@ -8,4 +8,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
 bash scripts/build_native.sh build/native
-exec build/native/tools/kvx_run "$@" build/native/cart/kvx_test_cart.nes
+exec build/native/tools/kvx_run build/native/cart/kvx_test_cart.nes --frames 120 "$@"
