@@ -1,0 +1,33 @@
+#include "rom/exact_rom.h"
+
+#include <cstring>
+
+#include "common/message_buffer.h"
+#include "core_interface.h"
+#include "rom_profile.h"
+
+// "NES" 1A, 32 x 16 KiB PRG, no CHR, mapper 4 (MMC3) with no other flags.
+const uint8_t ExactRomHeader[16] = {0x4E, 0x45, 0x53, 0x1A, 0x20, 0x00, 0x40, 0x00,
+                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+const uint8_t (&ExactRomDigest)[32] = kRomFileDigest;
+
+int CheckExactRom(const RomImage* image, char* message, size_t capacity) {
+    const char* verdict = "Exact Korvex (USA) ROM";
+    int result = 0;
+    if (!image || !image->Data) {
+        verdict = "ROM is not loaded";
+    } else if (image->Size != ExactRomSize) {
+        verdict = "File size does not match Korvex (USA)";
+    } else if (std::memcmp(image->Data, ExactRomHeader, sizeof ExactRomHeader) != 0) {
+        verdict = "iNES header does not match Korvex (USA)";
+    } else {
+        uint8_t digest[32];
+        sha256(digest, image->Data, image->Size);
+        if (std::memcmp(digest, ExactRomDigest, sizeof digest) != 0)
+            verdict = "SHA-256 does not match Korvex (USA)";
+        else
+            result = 1;
+    }
+    WriteMessage(message, capacity, verdict);
+    return result;
+}

@@ -1,0 +1,16 @@
+// The one accepted ROM dump and the check for it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "rom/rom_image.h"
+
+constexpr uint64_t ExactRomSize = 524304;  // 16-byte iNES header + 512 KiB PRG
+extern const uint8_t ExactRomHeader[16];
+// SHA-256 of the whole file: the very constant the core's attach compares with.
+extern const uint8_t (&ExactRomDigest)[32];
+
+// 1 with "Exact Korvex (USA) ROM" when the image is that dump; otherwise 0
+// with the first failed test (size, header, digest). Reads the image only.
+int CheckExactRom(const RomImage* image, char* message, size_t capacity);

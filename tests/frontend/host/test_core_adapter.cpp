@@ -1,0 +1,140 @@
+// The adapter over the real core, with the ROM it is sealed to.
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/core_adapter.h"
+#include "rom/exact_rom.h"
+
+namespace {
+
+class AdapterOverCore : public testing::Test {
+protected:
+    void SetUp() override {
+        char message[256];
+        ASSERT_EQ(LoadRomFile(KVX_TEST_ROM, &rom_, message, sizeof message), 1) << message << " " << KVX_TEST_ROM;
+        handle_ = CoreHandleCreate();
+        ASSERT_NE(handle_, nullptr);
+        ASSERT_NE(handle_->Core, nullptr);
+    }
+    void TearDown() override {
+        CoreHandleDestroy(handle_);
+        FreeRomImage(&rom_);
+    }
+
+    RomImage rom_{};
+    CoreHandle* handle_ = nullptr;
+};
+
+TEST(AdapterNullHandle, EveryOperationGivesItsRefusal) {
+    run_result result{};
+    uint8_t picture[CORE_PICTURE_BYTES];
+    FrameInfo info{};
+    int16_t samples[4];
+    uint8_t byte = 0;
+    const RomImage image{&byte, 1};
+    EXPECT_EQ(CoreHandleAttachRom(nullptr, &image), 0);
+    EXPECT_EQ(CoreHandleRunFrame(nullptr, 0, 0, 0, &result), 0);
+    EXPECT_EQ(CoreHandleCopyFrame(nullptr, picture, sizeof picture, &info), 0);
+    EXPECT_EQ(CoreHandleAudioAvailable(nullptr), 0u);
+    EXPECT_EQ(CoreHandleReadAudio(nullptr, samples, 4), 0u);
+    CoreHandleClearAudio(nullptr);
+    EXPECT_EQ(CoreHandleFrameNumber(nullptr), 0u);
+    EXPECT_EQ(CoreHandlePc(nullptr), 0u);
+    EXPECT_EQ(CoreHandleTrapKind(nullptr), 5);
+    CoreHandleDestroy(nullptr);
+}
+
+TEST(AdapterTrapNames, AreTheCoresNames) {
+    const char* const names[] = {"none", "dispatch_miss", "unresolved_boundary", "static_identity_mismatch",
+                                 "unknown_mapper_state", "bad_rom", "unsupported_cpu_operation", "bus_fault",
+                                 "step_limit", "reentry"};
+    for (int kind = 0; kind < 10; ++kind) EXPECT_STREQ(CoreHandleTrapName(kind), names[kind]);
+    EXPECT_STREQ(CoreHandleTrapName(10), "unknown");
+    EXPECT_STREQ(CoreHandleTrapName(-1), "unknown");
+    EXPECT_STREQ(CoreHandleTrapName(CoreHandleTrapKind(nullptr)), "bad_rom");
+}
+
+TEST_F(AdapterOverCore, TheSealedRomAttachesAndStandsAtReset) {
+    EXPECT_EQ(CoreHandleAttachRom(handle_, &rom_), 1);
+    EXPECT_EQ(CoreHandleTrapKind(handle_), 0);
+    EXPECT_EQ(CoreHandleFrameNumber(handle_), 0u);
+    EXPECT_EQ(CoreHandlePc(handle_), 0u);
+}
+
+TEST_F(AdapterOverCore, RunWithoutRomIsRefusedAndChangesNothing) {
+    handle_->LastFrameNumber = 3;
+    handle_->LastPc = 0x9000;
+    run_result result{};
+    EXPECT_EQ(CoreHandleRunFrame(handle_, 0, 0, 0, &result), 0);
+    EXPECT_EQ(CoreHandleFrameNumber(handle_), 3u);
+    EXPECT_EQ(CoreHandlePc(handle_), 0x9000);
+}
+
+TEST_F(AdapterOverCore, EveryRunTheCoreCarriesOutIsRemembered) {
+    ASSERT_EQ(CoreHandleAttachRom(handle_, &rom_), 1);
+    // One step cannot finish a frame: the run ends at the step limit or a trap.
+    run_result result{};
+    EXPECT_EQ(CoreHandleRunFrame(handle_, 0, 0, 1, &result), 0);
+    EXPECT_EQ(result.completed, 0);
+    EXPECT_NE(result.trap_kind, 0u);
+    EXPECT_EQ(CoreHandleTrapKind(handle_), int(result.trap_kind));
+    EXPECT_EQ(CoreHandlePc(handle_), result.pc);
+    EXPECT_EQ(CoreHandleFrameNumber(handle_), result.vblank_end);
+    EXPECT_NE(CoreHandlePc(handle_), 0u);
+
+    // With the core's own budget the adapter's verdict follows the result.
+    result = run_result{};
+    const int ran = CoreHandleRunFrame(handle_, 0, 0, 0, &result);
+    EXPECT_EQ(ran, result.completed && result.trap_kind == 0 ? 1 : 0);
+    EXPECT_EQ(CoreHandlePc(handle_), result.pc);
+    EXPECT_EQ(CoreHandleFrameNumber(handle_), result.vblank_end);
+}
+
+TEST_F(AdapterOverCore, AttachResetsTheRememberedValuesFirst) {
+    ASSERT_EQ(CoreHandleAttachRom(handle_, &rom_), 1);
+    run_result result{};
+    CoreHandleRunFrame(handle_, 0, 0, 1, &result);
+    ASSERT_NE(CoreHandlePc(handle_), 0u);
+
+    const RomImage no_data{nullptr, rom_.Size};
+    EXPECT_EQ(CoreHandleAttachRom(handle_, &no_data), 0);
+    EXPECT_EQ(CoreHandleAttachRom(handle_, nullptr), 0);
+    EXPECT_NE(CoreHandlePc(handle_), 0u);  // refused before the reset
+
+    std::vector<uint8_t> wrong(rom_.Data, rom_.Data + rom_.Size);
+    wrong[1000] ^= 0xFF;
+    const RomImage wrong_image{wrong.data(), wrong.size()};
+    EXPECT_EQ(CoreHandleAttachRom(handle_, &wrong_image), 0);
+    EXPECT_EQ(CoreHandlePc(handle_), 0u);
+    EXPECT_EQ(CoreHandleFrameNumber(handle_), 0u);
+}
+
+TEST_F(AdapterOverCore, CopyFrameFillsTheInfoEvenWhenTheCopyFails) {
+    std::vector<uint8_t> picture(CORE_PICTURE_BYTES + 1);
+    FrameInfo info;
+    std::memset(&info, 0xEE, sizeof info);
+    EXPECT_EQ(CoreHandleCopyFrame(handle_, picture.data(), picture.size(), &info), 0);  // no ROM yet
+    EXPECT_EQ(info.Width, 256u);
+    EXPECT_EQ(info.Height, 240u);
+    EXPECT_EQ(info.Reserved[0] | info.Reserved[1] | info.Reserved[2], 0u);
+
+    ASSERT_EQ(CoreHandleAttachRom(handle_, &rom_), 1);
+    std::memset(&info, 0xEE, sizeof info);
+    EXPECT_EQ(CoreHandleCopyFrame(handle_, picture.data(), CORE_PICTURE_BYTES - 1, &info), 0);
+    EXPECT_EQ(info.Width, 256u);
+    EXPECT_EQ(CoreHandleCopyFrame(handle_, picture.data(), CORE_PICTURE_BYTES, &info), 1);
+    EXPECT_EQ(CoreHandleCopyFrame(handle_, nullptr, CORE_PICTURE_BYTES, &info), 0);
+    EXPECT_EQ(CoreHandleCopyFrame(handle_, picture.data(), CORE_PICTURE_BYTES, nullptr), 0);
+}
+
+TEST_F(AdapterOverCore, AudioReadsNothingForAZeroMaximum) {
+    ASSERT_EQ(CoreHandleAttachRom(handle_, &rom_), 1);
+    int16_t samples[16];
+    EXPECT_EQ(CoreHandleReadAudio(handle_, samples, 0), 0u);
+    CoreHandleClearAudio(handle_);
+    EXPECT_EQ(CoreHandleAudioAvailable(handle_), 0u);
+}
+
+}  // namespace
