@@ -87,8 +87,7 @@ class AudioOutputVolume : public AudioOutputTest, public testing::WithParamInter
 TEST_P(AudioOutputVolume, GainIsTheClampedPercentage) {
     Open(GetParam().volume, 20);
     ResumeAudioOutput(&output);
-    Queue(960, 10000);  // primes: ratio barely moves from 1
-    SDL_SetAudioStreamFrequencyRatio(output.Stream, 1.0f);
+    Queue(960, 10000);  // primes; on target, so the ratio stays 1
     EXPECT_EQ(Drain(1)[0], GetParam().expected);
     SetAudioVolume(&output, 50);
     EXPECT_EQ(Drain(1)[0], 5000);
