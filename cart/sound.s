@@ -7,7 +7,7 @@
 .include "sound.inc"
 
 .segment "BSS"
-sound_next:     .res 1      ; the step that the next start plays
+sound_next:     .res 1      ; the step that the next start plays (the sound test follows it)
 sound_wait:     .res 1      ; frames left before the next start
 sound_saved_x:  .res 1
 
