@@ -2,6 +2,7 @@
 // the parse's own checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -213,4 +214,52 @@ TEST(SnapshotPayload, TextsAreCappedAndTheirLengthsChecked) {
     reseal(&binary);
     ASSERT_EQ(load_blob(target.get(), binary), 1);
     EXPECT_EQ(target->trap.context.substr(0, 3), std::string("\xFF\0c", 3));
+}
+
+TEST(SnapshotPayload, EveryFixedFieldIsReadBackIntoItsOwnPlace) {
+    // Each byte of the fixed part is changed to a value the machine accepts;
+    // the loaded machine must then save exactly the changed payload. A field
+    // that the parse skipped, swapped or widened would save its old bytes.
+    machine_ptr source = make_attached_machine();
+    give_distinct_state(source.get());
+    source->trap.code = 3;
+    const std::vector<uint8_t> base = save_blob(source.get());
+
+    std::vector<std::size_t> offsets;
+    auto add_range = [&](std::size_t from, std::size_t to) {
+        for (std::size_t at = from; at < to; ++at) offsets.push_back(at);
+    };
+    // Byte arrays by their first and last bytes, every other field whole.
+    add_range(5, 103);
+    for (std::size_t at : {103, 2150, 2151, 10342, 10343, 12390}) offsets.push_back(at);
+    add_range(12391, 12427);
+    for (std::size_t at : {12427, 12682, 12683, 12714, 12715, 12746}) offsets.push_back(at);
+    add_range(12747, 12889);
+    for (std::size_t at : {12889, 74328}) offsets.push_back(at);
+    add_range(74329, kTrapContextAt);
+    // Bytes no single change can move within range: the high bytes of
+    // ppu.vblank_count, apu.frame.counter, apu.resample_acc and trap.code;
+    // the noise and DMC periods and their table indexes, which must agree;
+    // the DMA and read-cycle flags, clear between frames.
+    const std::vector<std::size_t> fixed = {12423, 12424, 74385, 74386, 74387, 74403, 74404, 74405, 74431, 74432,
+                                            74446, 74447, 74448, 74449, 74450, 74492, 74493, 74494, 74539};
+
+    machine_ptr m = make_attached_machine();
+    for (std::size_t at : offsets) {
+        SCOPED_TRACE(at);
+        bool accepted = false;
+        const uint8_t old = base[kPayloadAt + at];
+        for (int value : {old ^ 0x01, old ^ 0x02, old ^ 0x04, old ^ 0x10, old ^ 0x20, old ^ 0x40, old ^ 0x80,
+                          old ^ 0xFF, (old + 1) & 0xFF, (old - 1) & 0xFF}) {
+            std::vector<uint8_t> blob = base;
+            blob[kPayloadAt + at] = uint8_t(value);
+            reseal(&blob);
+            if (load_blob(m.get(), blob) != 1) continue;
+            accepted = true;
+            ASSERT_EQ(save_blob(m.get()), blob);
+            break;
+        }
+        const bool expected_fixed = std::find(fixed.begin(), fixed.end(), at) != fixed.end();
+        EXPECT_EQ(accepted, !expected_fixed);
+    }
 }
