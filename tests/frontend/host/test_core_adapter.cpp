@@ -1,11 +1,14 @@
 // The adapter over the real core, with the ROM it is sealed to.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "common/text_convert.h"
 #include "host/core_adapter.h"
 #include "rom/exact_rom.h"
+#include "support/test_folder.h"
 
 namespace {
 
@@ -135,6 +138,78 @@ TEST_F(AdapterOverCore, AudioReadsNothingForAZeroMaximum) {
     EXPECT_EQ(CoreHandleReadAudio(handle_, samples, 0), 0u);
     CoreHandleClearAudio(handle_);
     EXPECT_EQ(CoreHandleAudioAvailable(handle_), 0u);
+}
+
+// The quick snapshot file with the real core's blob, in a folder outside ASCII.
+class SnapshotFileOverCore : public AdapterOverCore {
+protected:
+    SnapshotFileOverCore() : folder_(L" \u00c5 \u4f60\u597d") {}
+
+    void SetUp() override {
+        AdapterOverCore::SetUp();
+        ASSERT_EQ(CoreHandleAttachRom(handle_, &rom_), 1);
+        path_ = WideToUtf8((folder_ / L"Quick Save.kvxstate").c_str());
+    }
+
+    int Save(std::string* message = nullptr) {
+        char buffer[256];
+        const int code = CoreHandleSaveSnapshot(handle_, path_.c_str(), buffer, sizeof buffer);
+        if (message) *message = buffer;
+        return code;
+    }
+    int Load(std::string* message = nullptr) {
+        char buffer[256];
+        const int code = CoreHandleLoadSnapshot(handle_, path_.c_str(), buffer, sizeof buffer);
+        if (message) *message = buffer;
+        return code;
+    }
+    std::wstring File() const { return Utf8ToWide(path_.c_str()); }
+
+    TestFolder folder_;
+    std::string path_;
+};
+
+TEST_F(SnapshotFileOverCore, SavedStateLoadsBackAndRestoresTheMachine) {
+    std::string message;
+    ASSERT_EQ(Save(&message), 0) << message;
+    const std::vector<uint8_t> saved = ReadFileBytes(File());
+    EXPECT_EQ(saved.size(), core_snapshot_size(handle_->Core));
+    EXPECT_FALSE(FileExists(File() + L".tmp"));
+
+    run_result result{};
+    CoreHandleRunFrame(handle_, 0, 0, 1, &result);  // move the machine on
+    ASSERT_EQ(Load(&message), 0) << message;
+    EXPECT_EQ(message, "");
+    // The machine is the saved one again: it saves the very same bytes.
+    ASSERT_EQ(Save(), 0);
+    EXPECT_EQ(ReadFileBytes(File()), saved);
+}
+
+TEST_F(SnapshotFileOverCore, CutEmptyOrAlteredFilesAreNotCompatible) {
+    ASSERT_EQ(Save(), 0);
+    const std::vector<uint8_t> saved = ReadFileBytes(File());
+    ASSERT_GT(saved.size(), 148u);
+    std::vector<uint8_t> altered = saved;
+    altered[saved.size() / 2] ^= 0x40;
+    const std::vector<std::vector<uint8_t>> files = {
+        {}, std::vector<uint8_t>(saved.begin(), saved.begin() + 147),
+        std::vector<uint8_t>(saved.begin(), saved.end() - 1), altered};
+    for (const std::vector<uint8_t>& bytes : files) {
+        ASSERT_TRUE(WriteFileBytes(File(), bytes));
+        std::string message;
+        EXPECT_EQ(Load(&message), 4) << bytes.size();
+        EXPECT_EQ(message, "The snapshot is not compatible");
+    }
+}
+
+TEST_F(SnapshotFileOverCore, WithoutARomThereIsNoSnapshot) {
+    CoreHandle* fresh = CoreHandleCreate();
+    ASSERT_NE(fresh, nullptr);
+    char message[256];
+    EXPECT_EQ(CoreHandleSaveSnapshot(fresh, path_.c_str(), message, sizeof message), 4);
+    EXPECT_STREQ(message, "The static core did not provide a snapshot");
+    CoreHandleDestroy(fresh);
+    EXPECT_FALSE(FileExists(File()));
 }
 
 }  // namespace
