@@ -92,6 +92,7 @@ irq:
     lda APUSTATUS           ; acknowledges the frame IRQ
     sta IRQ_DISABLE         ; acknowledges the MMC3 IRQ
     inc irq_count
+    jsr picture_irq         ; the scanline IRQ's scroll change
     jsr release_jam
     jmp @done
 @brk:

@@ -70,11 +70,16 @@ TEST_F(CartProgram, MapperIrqIsTakenAndAcknowledged) {
     run_steps(1000000);
     core_machine* m = machine.get();
     ASSERT_EQ(ram(m, "suite_status"), kStatusMain);
+    // The picture's scanline IRQ (its bottom bar) comes once in every frame.
+    run_result r{};
+    ASSERT_EQ(core_run_frame(m, 0, 0, 0, &r), 1);
     const uint8_t before = ram(m, "irq_count");
-    m->mmc3.irq_pending = true;  // as the scanline counter would raise it
-    run_steps(50000);
-    EXPECT_EQ(uint8_t(ram(m, "irq_count") - before), 1);
-    EXPECT_FALSE(m->mmc3.irq_pending);
+    for (int frame = 0; frame < 10; ++frame) {
+        ASSERT_EQ(core_run_frame(m, 0, 0, 0, &r), 1);
+        ASSERT_EQ(r.completed, 1);
+        EXPECT_FALSE(m->mmc3.irq_pending);
+    }
+    EXPECT_EQ(uint8_t(ram(m, "irq_count") - before), 10);
 }
 
 TEST_F(CartProgram, PositionsWithoutACaseMissWithTheirBankAndPc) {

@@ -121,8 +121,8 @@ protected:
 // Facts of the recording, checked against the spectrum tests below when
 // they were stored. A change in the APU, the mixer, the resampler or in the
 // CPU timing of the cartridge up to its register writes changes the digest.
-constexpr size_t kSampleCount = 191621;
-constexpr char kDigest[] = "590ce18a2d75d63870ec3ed5ba67c9f585df0f094fe80ce846d735262858d2b1";
+constexpr size_t kSampleCount = 191620;
+constexpr char kDigest[] = "58fd2112bf460c4e8edcbe6e6eddf8866db2c1a08722ff6ef7f1648bb6f9a9de";
 
 TEST_F(CartSound, SpanHasItsSampleCountAndDigest) {
     const recording& r = tune();
@@ -209,7 +209,8 @@ TEST_F(CartSound, TuneStepsSoundEveryNote) {
 }
 
 // The DMC plays its 81-byte wave on a loop from step 4 until the write that
-// starts step 5 (a few hundred cycles into that step's first frame), and
+// starts step 5 (after the picture's work of that step's first frame, which
+// waits for the sprite-0 split some fifty lines after the NMI), and
 // once at the start of step 9; never elsewhere.
 TEST_F(CartSound, DmcFetchesFallInItsTwoSteps) {
     const recording& r = tune();
@@ -221,7 +222,7 @@ TEST_F(CartSound, DmcFetchesFallInItsTwoSteps) {
         EXPECT_EQ(fetched(k), k == 9 ? 81u : 0u) << "step " << k;
     }
     EXPECT_GT(fetched(4), 16u * 68);
-    EXPECT_LT(fetched(5), 3u);
+    EXPECT_LT(fetched(5), 20u);
 }
 
 }  // namespace
