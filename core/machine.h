@@ -1,7 +1,8 @@
 // The machine record: the whole state of one emulated console.
 //
-// Blocks stand in the record order of the design; the snapshot payload
-// follows that order field by field. Everything from `cpu` through
+// Blocks stand in the record order of the design, except that the DMA flags
+// and counters and the bus fields, which interleave there, are grouped by
+// owner here; the snapshot payload keeps the design's order. Everything from `cpu` through
 // `stack_dispatch` is the machine state proper that power_on rebuilds;
 // `prg_copy` and the control tail lie behind it.
 #pragma once

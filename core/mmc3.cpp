@@ -21,6 +21,7 @@ bool range_trap(core_machine* m, uint16_t code, uint16_t address, const char* ta
 }  // namespace
 
 bool mmc3_write_register(core_machine* m, uint16_t address, uint8_t value) {
+    if (!m) return false;
     mmc3_block& r = m->mmc3;
     switch (address & 0xE001) {
         case 0x8000:
@@ -68,6 +69,7 @@ bool mmc3_write_register(core_machine* m, uint16_t address, uint8_t value) {
 }
 
 bool resolve_prg_bank(core_machine* m, uint16_t address, uint8_t* bank) {
+    if (!m || !bank) return false;
     if (address < 0x8000)
         return range_trap(m, 11, address, "V06/CPU-BUS",
                           "PRG bank resolution requested outside $8000-$FFFF");
@@ -97,6 +99,7 @@ bool resolve_prg_bank(core_machine* m, uint16_t address, uint8_t* bank) {
 }
 
 bool prg_read(core_machine* m, uint16_t address, uint8_t* value) {
+    if (!m || !value) return false;
     if (!m->prg.data || m->prg.size != kPrgBytes) {
         raise_trap(m, 5, kNoBank, m->cpu.pc, address, kTagRom,
                    "exact external 512 KiB PRG payload is not attached");
@@ -109,6 +112,7 @@ bool prg_read(core_machine* m, uint16_t address, uint8_t* value) {
 }
 
 uint16_t current_prg_bank(const core_machine* m) {
+    if (!m) return kNoPrgBank;
     const uint16_t pc = m->cpu.pc;
     const mmc3_block& r = m->mmc3;
     if (pc < 0x8000) return kNoPrgBank;
@@ -121,6 +125,7 @@ uint16_t current_prg_bank(const core_machine* m) {
 }
 
 bool resolve_chr_page(core_machine* m, uint16_t address, uint8_t* page) {
+    if (!m || !page) return false;
     if (address >= 0x2000)
         return range_trap(m, 11, address, kTagMapper, "CHR page resolution requires PPU $0000-$1FFF");
     const mmc3_block& r = m->mmc3;
@@ -136,6 +141,7 @@ bool resolve_chr_page(core_machine* m, uint16_t address, uint8_t* page) {
 }
 
 bool resolve_ciram(core_machine* m, uint16_t address, uint16_t* offset) {
+    if (!m || !offset) return false;
     uint16_t a = address & 0x3FFF;
     if (a < 0x2000 || a >= 0x3F00)
         return range_trap(m, 8, address, "V07/PPU", "CIRAM resolution requested outside nametable space");
@@ -152,6 +158,7 @@ bool resolve_ciram(core_machine* m, uint16_t address, uint16_t* offset) {
 }
 
 bool mmc3_observe_a12(core_machine* m, uint16_t address) {
+    if (!m) return false;
     if (address > 0x3FFF)
         return range_trap(m, 11, address, kTagMapper, "PPU address must be 14-bit for MMC3 A12 observation");
     mmc3_block& r = m->mmc3;

@@ -4,17 +4,11 @@
 #include <cstring>
 
 #include "bus.h"
+#include "ines_header.h"
 #include "machine.h"
 #include "rom_profile.h"
 #include "sha256.h"
 #include "trap.h"
-
-namespace {
-
-constexpr uint8_t kExactHeader[16] = {0x4E, 0x45, 0x53, 0x1A, 0x20, 0x00, 0x40, 0x00,
-                                      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-
-}  // namespace
 
 bool attach_prg(core_machine* m, const uint8_t* bytes, uint64_t size) {
     if (!m) return false;
@@ -53,7 +47,7 @@ bool cold_reset(core_machine* m) {
 extern "C" int core_attach_rom(core_machine* machine, const uint8_t* bytes, uint64_t size) {
     if (!machine || !bytes || machine->running) return 0;
     if (size != CORE_ROM_FILE_BYTES) return 0;
-    if (std::memcmp(bytes, kExactHeader, sizeof kExactHeader) != 0) return 0;
+    if (std::memcmp(bytes, kExactInesHeader, sizeof kExactInesHeader) != 0) return 0;
     uint8_t digest[32];
     if (std::memcmp(sha256(digest, bytes, size), kRomFileDigest, 32) != 0) return 0;
     std::memcpy(machine->prg_copy, bytes + 16, kPrgBytes);

@@ -8,6 +8,7 @@
 #include "trap.h"
 
 uint8_t interrupt_sequence(core_machine* m, interrupt_kind kind) {
+    if (!m) return 1;
     cpu_block& cpu = m->cpu;
     const bool nmi = kind == interrupt_nmi;
     uint8_t discard;

@@ -4,12 +4,14 @@
 //
 //   kvx_rom_profile <rom.nes> <out.cpp> <title>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "core_interface.h"
+#include "ines_header.h"
 #include "rom_profile.h"
 
 namespace {
@@ -46,6 +48,12 @@ int main(int argc, char** argv) {
     if (rom.size() != CORE_ROM_FILE_BYTES) {
         std::fprintf(stderr, "kvx_rom_profile: %s is %zu bytes; the core needs a %d-byte iNES file\n",
                      argv[1], rom.size(), int(CORE_ROM_FILE_BYTES));
+        return 1;
+    }
+    // A dump the core would refuse at attach cannot seal a build.
+    if (std::memcmp(rom.data(), kExactInesHeader, sizeof kExactInesHeader) != 0) {
+        std::fprintf(stderr, "kvx_rom_profile: %s does not have the iNES header of the board the core models "
+                             "(mapper 4, 512 KiB PRG-ROM, CHR-RAM, no flags)\n", argv[1]);
         return 1;
     }
     uint8_t file_digest[32], prg_digest[32];

@@ -53,6 +53,8 @@ TEST(Attach, BuiltCartridgeStandsAtItsResetVector) {
     EXPECT_FALSE(m->mmc3.irq_enabled_known);
     EXPECT_FALSE(m->mmc3.irq_pending_known);
     EXPECT_EQ(m->bus_log_count, 0u);  // the reset cycles make no access
+    EXPECT_EQ(m->bus.open_bus, 0);
+    EXPECT_EQ(m->bus.address, 0);
 }
 
 TEST(Attach, RefusedFilesLeaveTheMachineUnchanged) {
@@ -103,6 +105,8 @@ TEST(Attach, ReattachStartsAfresh) {
     const std::vector<uint8_t> rom = load_test_rom();
     machine_ptr m = make_attached_machine();
     m->trap.code = 4;
+    m->trap.message = "earlier trap";
+    m->trap.context = "earlier context";
     m->cpu.pc = 0x1234;
     m->clock.cpu_cycles = 999;
     m->ppu.picture[100] = 0x21;
@@ -110,6 +114,9 @@ TEST(Attach, ReattachStartsAfresh) {
     m->last_trap_kind = 4;
     ASSERT_EQ(core_attach_rom(m.get(), rom.data(), rom.size()), 1);
     EXPECT_EQ(m->trap.code, 0);
+    EXPECT_TRUE(m->trap.message.empty());
+    EXPECT_TRUE(m->trap.context.empty());
+    EXPECT_EQ(m->ppu.picture[100], 0x0F);
     EXPECT_EQ(m->cpu.pc, uint16_t(rom[16 + 0x7FFFC] | rom[16 + 0x7FFFD] << 8));
     EXPECT_EQ(m->clock.cpu_cycles, 8u);
     EXPECT_EQ(m->apu.ring_count, 0u);
@@ -124,6 +131,8 @@ TEST(Attach, PrgChecksRecordTheFirstFailure) {
     EXPECT_EQ(m->trap.tag, "V01/V06");
     EXPECT_EQ(m->trap.message, "PRG payload must be exactly 524288 external bytes");
     EXPECT_EQ(m->trap.bank, kNoBank);
+    EXPECT_EQ(m->trap.pc, m->cpu.pc);
+    EXPECT_EQ(m->trap.address, 0);
     // A second failing check leaves the first trap in place.
     std::vector<uint8_t> wrong(kPrgBytes, 0xEA);
     EXPECT_FALSE(attach_prg(m.get(), wrong.data(), wrong.size()));
@@ -150,5 +159,8 @@ TEST(Attach, ColdResetNeedsAPayload) {
     EXPECT_EQ(m->trap.code, 5);
     EXPECT_EQ(m->trap.pc, 0);
     EXPECT_EQ(m->trap.message, "cold reset requires the exact external PRG payload to be attached first");
+    EXPECT_EQ(m->trap.tag, "V01/V06");
+    EXPECT_EQ(m->trap.bank, kNoBank);
+    EXPECT_EQ(m->trap.address, 0);
     EXPECT_EQ(m->clock.cpu_cycles, 0u);
 }

@@ -101,6 +101,54 @@ TEST(RunFrame, RunningIsClearedWhenTheLoopThrows) {
     EXPECT_EQ(core_run_frame(m.get(), 0, 0, 0, &r), 1);
 }
 
+TEST(RunFrame, CompletedFrameEndsAtTheNextVblankStart) {
+    machine_ptr m = make_attached_machine();
+    run_result r{};
+    ASSERT_EQ(core_run_frame(m.get(), 0, 0, 0, &r), 1);
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.trap_kind, 0u);
+    EXPECT_EQ(r.vblank_start, 0u);
+    EXPECT_EQ(r.vblank_end, 1u);
+    EXPECT_GT(r.steps, 1u);
+    EXPECT_EQ(core_last_trap_kind(m.get()), 0);
+    ASSERT_EQ(core_run_frame(m.get(), 0, 0, 0, &r), 1);
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.vblank_start, 1u);
+    EXPECT_EQ(r.vblank_end, 2u);
+}
+
+TEST(RunFrame, BudgetOfExactlyAFrameCompletesOneLessIsAStepLimit) {
+    machine_ptr reference = make_attached_machine();
+    run_result r{};
+    ASSERT_EQ(core_run_frame(reference.get(), 0, 0, 0, &r), 1);
+    ASSERT_TRUE(r.completed);
+    const uint64_t frame_steps = r.steps;
+
+    machine_ptr exact = make_attached_machine();
+    ASSERT_EQ(core_run_frame(exact.get(), 0, 0, frame_steps, &r), 1);
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.trap_kind, 0u);
+
+    machine_ptr short_budget = make_attached_machine();
+    ASSERT_EQ(core_run_frame(short_budget.get(), 0, 0, frame_steps - 1, &r), 1);
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(r.trap_kind, 8u);
+    EXPECT_EQ(core_last_trap_kind(short_budget.get()), 8);
+    // The next run goes on normally: one step completes the frame.
+    ASSERT_EQ(core_run_frame(short_budget.get(), 0, 0, 0, &r), 1);
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.steps, 1u);
+    EXPECT_EQ(r.trap_kind, 0u);
+    EXPECT_EQ(core_last_trap_kind(short_budget.get()), 0);
+}
+
+TEST(Lifecycle, CreateFailsCleanlyAndDestroyAcceptsNull) {
+    fail_next_allocation = true;
+    EXPECT_EQ(core_create(), nullptr);
+    fail_next_allocation = false;
+    core_destroy(nullptr);
+}
+
 TEST(CopyFrame, GuardsAndCopy) {
     std::vector<uint8_t> picture(CORE_PICTURE_BYTES + 1, 0xEE);
     EXPECT_EQ(core_copy_frame(nullptr, picture.data(), picture.size()), 0);
@@ -123,6 +171,10 @@ TEST(Audio, GuardsAndRingReads) {
     unattached->apu.ring_count = 3;
     EXPECT_EQ(core_audio_available(unattached.get()), 0u);
     EXPECT_EQ(core_audio_available(nullptr), 0u);
+    int16_t sample = 0;
+    EXPECT_EQ(core_read_audio(nullptr, &sample, 1), 0u);
+    EXPECT_EQ(core_read_audio(unattached.get(), &sample, 1), 0u);
+    EXPECT_EQ(unattached->apu.ring_count, 3u);
     core_clear_audio(unattached.get());  // allowed without a ROM
     EXPECT_EQ(unattached->apu.ring_count, 0u);
     core_clear_audio(nullptr);

@@ -41,6 +41,7 @@ TEST(PowerOn, KeepsPrgCopyAndControlTail) {
     raise_trap(m.get(), 4, kNoBank, 0, 0, "t", "m");
     m->ppu.picture[0] = 0x30;
     m->last_trap_kind = 4;
+    m->running = true;
     m->stack_slots[10].valid = true;
     m->stack_slots[10].text = "armed";
     std::vector<uint8_t> prg(m->prg_copy, m->prg_copy + kPrgBytes);
@@ -51,7 +52,7 @@ TEST(PowerOn, KeepsPrgCopyAndControlTail) {
     EXPECT_EQ(m->prg.data, nullptr);
     EXPECT_TRUE(std::equal(prg.begin(), prg.end(), m->prg_copy));
     EXPECT_TRUE(m->attached);
-    EXPECT_FALSE(m->running);
+    EXPECT_TRUE(m->running);
     EXPECT_EQ(m->last_trap_kind, 4u);
     EXPECT_FALSE(m->stack_slots[10].valid);
     EXPECT_TRUE(m->stack_slots[10].text.empty());

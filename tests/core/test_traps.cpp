@@ -1,6 +1,7 @@
 // Trap codes, kinds, names and the first-trap-wins rule.
 #include <gtest/gtest.h>
 
+#include "bus.h"
 #include "machine.h"
 #include "test_rom.h"
 #include "trap.h"
@@ -74,4 +75,29 @@ TEST(Traps, LastTrapKind) {
     m->last_trap_kind = 8;  // a run that used up its budget, no trap recorded
     m->trap.code = 0;
     EXPECT_EQ(core_last_trap_kind(m.get()), 8);
+}
+
+TEST(Traps, TwoTrapsInOneBusCycleKeepTheFirst) {
+    machine_ptr m = make_attached_machine();
+    mmc3_block& r = m->mmc3;
+    // Mode 0 with R6 unknown: a read of $8000 traps. CHR and mirroring are
+    // known, but the IRQ state is not: the next qualified A12 rise traps.
+    r.bank_select = 0x00;
+    r.bank_select_known = true;
+    for (int n = 0; n < 6; ++n) r.r_known[n] = true;
+    r.mirroring_known = true;
+    r.a12_low = true;
+    r.a12_fall_dot = 0;
+    m->ppu.ready = true;
+    m->ppu.mask = 0x18;  // rendering on
+    m->ppu.ctrl = 0x08;  // sprite patterns at $1000: A12 rises in the sprite fetches
+    m->ppu.scanline = 10;
+    m->ppu.dot = 259;  // the cycle's third dot, 261, fetches a sprite pattern
+    uint8_t value;
+    EXPECT_FALSE(bus_read(m.get(), 0x8000, "T", &value));
+    EXPECT_EQ(m->trap.code, 4);
+    EXPECT_EQ(m->trap.message, "qualified MMC3 A12 edge reached with unknown IRQ state");
+    EXPECT_GE(m->trap.address, 0x1000);
+    EXPECT_LT(m->trap.address, 0x2000);
+    EXPECT_EQ(m->trap.bank, kNoBank);
 }
