@@ -21,6 +21,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Static runtime: the programs need no DLL beyond the system's own.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# ctest starts the .exe tests through Wine.
-find_program(KVX_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${KVX_WINE})
+# ctest starts the .exe tests through Wine (without Wine the build still
+# works; only the tests cannot run).
+find_program(KVX_WINE wine)
+if(KVX_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${KVX_WINE})
+endif()
+
+# A GUI program: add_executable(... WIN32 ...) and link option -municode for
+# its wWinMain; link xinput1_4 by name (plain -lxinput imports XINPUT1_3.dll,
+# which current Windows lacks).

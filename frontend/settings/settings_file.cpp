@@ -38,7 +38,9 @@ std::wstring Numbered(const wchar_t* prefix, int i) {
     return prefix + std::to_wstring(i);
 }
 
-// The private-profile reader gives an unsigned number; values are signed.
+// The private-profile reader returns an unsigned number; a negative value in
+// the file comes back as its two's complement (so under Wine too), which the
+// cast turns back into the value written.
 int32_t ReadInt(const wchar_t* section, const wchar_t* key, int32_t fallback) {
     return int32_t(GetPrivateProfileIntW(section, key, fallback, SettingsIniPath.c_str()));
 }
