@@ -26,8 +26,9 @@ kvx_wine_env() {
     export WINEPREFIX="$KVX_WINE_ROOT/${2:-headless}"
     export WINEARCH=win64
     export WINEDEBUG=-all
-    # No Mono or Gecko look-ups; no menu entries written into $HOME.
-    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    # No Mono or Gecko look-ups; no menu entries written into $HOME; sound
+    # through ALSA (where a test can give it a file sink), not PulseAudio.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d"
 }
 
 # kvx_wine_reg <key> <name> <data>: one registry string value in the prefix.
