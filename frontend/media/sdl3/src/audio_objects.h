@@ -1,0 +1,33 @@
+// The audio part's objects: a stream of signed 16-bit mono samples at
+// 48,000 Hz, and the waveOut device that drains it from its own thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include <SDL3/SDL.h>
+
+#include "media/sdl3/audio_device_mode.h"
+
+namespace sdl_layer {
+
+struct AudioDevice;
+
+constexpr int kAudioRate = 48000;
+
+}  // namespace sdl_layer
+
+struct SDL_AudioStream {
+    std::mutex Lock;  // the caller's thread and the device thread share the queue
+    // Queued input: a ring that grows when full.
+    std::vector<int16_t> Ring;
+    size_t Head = 0;
+    size_t Count = 0;
+    // Position between the queue's first and second sample, 0 to below 1.
+    double Phase = 0.0;
+    float Gain = 1.0f;
+    float Ratio = 1.0f;
+    sdl_layer::AudioDevice* Device = nullptr;
+};

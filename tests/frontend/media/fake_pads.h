@@ -1,0 +1,17 @@
+// Pads for the gamepad tests, read by the layer in place of XInput.
+#pragma once
+
+#include <windows.h>
+#include <xinput.h>
+
+struct FakePad {
+    bool Connected;
+    BYTE SubType;
+    XINPUT_GAMEPAD State;
+};
+
+// XInput's four user slots; all disconnected after InstallFakePads.
+extern FakePad FakePads[XUSER_MAX_COUNT];
+
+void InstallFakePads();
+void RemoveFakePads();

@@ -1,0 +1,20 @@
+// A plain window for the video tests to draw into.
+#pragma once
+
+#include <windows.h>
+
+class TestWindow {
+public:
+    // A visible pop-up window whose client area is width x height at (x, y).
+    TestWindow(int width, int height, int x = 0, int y = 0);
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    HWND Handle() const { return hwnd_; }
+    // Dispatches every message waiting for this thread's windows.
+    static void Pump();
+
+private:
+    HWND hwnd_;
+};
