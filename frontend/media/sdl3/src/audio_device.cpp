@@ -16,7 +16,7 @@ namespace sdl_layer {
 
 namespace {
 
-constexpr int kBufferCount = 4;
+constexpr int kBufferCount = 8;
 constexpr int kBufferSamples = 480;  // 10 ms each
 
 std::atomic<AudioDeviceMode> device_mode{AudioDeviceMode::WaveOut};
