@@ -195,8 +195,17 @@ struct ReservedBoxSeen {
 };
 ReservedBoxSeen Seen;
 
+// Tests run in parallel processes: only this thread's box counts.
+BOOL CALLBACK FindReservedBox(HWND window, LPARAM found) {
+    if (ToolWindowTest::ClassOf(window) != L"#32770" || ToolWindowTest::TextOf(window) != L"Reserved shortcut key")
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
 void CALLBACK DismissReservedBox(HWND, UINT, UINT_PTR, DWORD) {
-    HWND box = FindWindowW(L"#32770", L"Reserved shortcut key");
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindReservedBox, reinterpret_cast<LPARAM>(&box));
     if (!box) return;
     ++Seen.boxes;
     wchar_t text[256] = {};
