@@ -40,35 +40,44 @@ const control_flow_edge* find_edge(const translated_instruction* ti, flow_kind k
     return nullptr;
 }
 
-uint8_t follow_edge(core_machine* m, const translated_instruction* ti, flow_kind kind, uint16_t target) {
-    const control_flow_edge* unresolved = nullptr;
-    bool kind_seen = false;
-    bool target_seen = false;
+edge_scan scan_edges(core_machine* m, const translated_instruction* ti, bool any_kind, flow_kind kind,
+                     uint16_t target) {
+    edge_scan scan{};
     bool bank_resolved = false;
     uint8_t mapped_bank = 0;
     for (uint64_t i = 0; i < ti->edge_count; ++i) {
         const control_flow_edge& e = ti->edges[i];
-        if (e.kind != kind) continue;
-        kind_seen = true;
+        if (!any_kind && e.kind != kind) continue;
+        scan.kind_seen = true;
         if (e.mode == edge_unresolved) {
-            if (!unresolved) unresolved = &e;
+            if (!scan.unresolved) scan.unresolved = &e;
             continue;
         }
         if (e.mode != edge_resolved || e.target_pc != target) continue;
-        target_seen = true;
-        if (e.target_bank < 0 || target < 0x8000) {
-            m->cpu.pc = target;
-            return 0;
-        }
-        if (!bank_resolved) {
-            if (!resolve_prg_bank(m, target, &mapped_bank)) return 1;
+        scan.target_seen = true;
+        if (!bank_resolved && e.target_bank >= 0 && target >= 0x8000) {
+            if (!resolve_prg_bank(m, target, &mapped_bank)) {
+                scan.stopped = true;
+                return scan;
+            }
             bank_resolved = true;
         }
-        if (mapped_bank == e.target_bank) {
+        if (e.target_bank < 0 || target < 0x8000 || mapped_bank == e.target_bank) {
             m->cpu.pc = target;
-            return 0;
+            scan.taken = true;
+            return scan;
         }
     }
+    return scan;
+}
+
+uint8_t follow_edge(core_machine* m, const translated_instruction* ti, flow_kind kind, uint16_t target) {
+    const edge_scan scan = scan_edges(m, ti, false, kind, target);
+    if (scan.taken) return 0;
+    if (scan.stopped) return 1;
+    const control_flow_edge* unresolved = scan.unresolved;
+    const bool kind_seen = scan.kind_seen;
+    const bool target_seen = scan.target_seen;
     if (unresolved) {
         raise_unresolved_boundary(m, unresolved->detail, uint8_t(ti->bank), ti->pc);
         return 1;

@@ -20,6 +20,21 @@ const control_flow_edge* find_edge(const translated_instruction* ti, flow_kind k
 // current mapping and cpu.pc = target; 1: a trap is pending.
 uint8_t follow_edge(core_machine* m, const translated_instruction* ti, flow_kind kind, uint16_t target);
 
+// What a scan of an instruction's edges for a run-time target found.
+struct edge_scan {
+    bool taken;    // a resolved edge accepted the target: cpu.pc = target
+    bool stopped;  // resolving the mapped bank trapped
+    const control_flow_edge* unresolved;  // first unresolved edge scanned
+    bool kind_seen;                       // an edge of the asked kind exists
+    bool target_seen;                     // a resolved edge names the target
+};
+// Scans the edges of `kind` (of every kind with any_kind) in list order for
+// a resolved edge naming `target` whose bank, if it names one and the target
+// is at $8000 or above, is mapped there. Shared by follow_edge and the
+// indirect jump, which differ only in what they make of a miss.
+edge_scan scan_edges(core_machine* m, const translated_instruction* ti, bool any_kind, flow_kind kind,
+                     uint16_t target);
+
 // Raises a code-3 trap naming the instruction; returns 1.
 uint8_t raise_identity_trap(core_machine* m, const translated_instruction* ti, const char* message);
 

@@ -137,31 +137,11 @@ uint8_t exec_jmp_ind(core_machine* m, const translated_instruction* ti) {
         return 1;
     const uint16_t target = uint16_t(high << 8 | low);
 
-    const control_flow_edge* unresolved = nullptr;
-    bool target_proved = false;
-    bool bank_resolved = false;
-    uint8_t mapped_bank = 0;
-    for (uint64_t i = 0; i < ti->edge_count; ++i) {
-        const control_flow_edge& e = ti->edges[i];
-        if (e.mode == edge_unresolved) {
-            if (!unresolved) unresolved = &e;
-            continue;
-        }
-        if (e.mode != edge_resolved || e.target_pc != target) continue;
-        target_proved = true;
-        if (e.target_bank < 0 || target < 0x8000) {
-            m->cpu.pc = target;
-            return 0;
-        }
-        if (!bank_resolved) {
-            if (!resolve_prg_bank(m, target, &mapped_bank)) return 1;
-            bank_resolved = true;
-        }
-        if (mapped_bank == e.target_bank) {
-            m->cpu.pc = target;
-            return 0;
-        }
-    }
+    const edge_scan scan = scan_edges(m, ti, true, flow_other, target);
+    if (scan.taken) return 0;
+    if (scan.stopped) return 1;
+    const control_flow_edge* unresolved = scan.unresolved;
+    const bool target_proved = scan.target_seen;
     if (unresolved) return raise_unresolved(m, ti, unresolved->detail);
     if (target_proved)
         return raise_identity_trap(
