@@ -1,0 +1,12 @@
+// The Windows program: the launcher and its one message loop. Arguments and
+// the show mode are ignored; the launcher always opens as a normal window.
+#include <windows.h>
+
+#include "launcher/launcher_startup.h"
+#include "launcher/message_loop.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    HWND launcher = StartLauncher(instance);
+    if (!launcher) return 1;
+    return RunMessageLoop(launcher);
+}
