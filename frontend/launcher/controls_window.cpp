@@ -99,6 +99,9 @@ void OnCaptureKey(HWND window, WPARAM key) {
         SetWindowTextW(state.ActionButtons[index], kAwaitingKey);
         return;
     }
+    // Only codes that settings.ini takes back are bound; the keyboard sends
+    // nothing else, but a posted key-down can.
+    if (key == 0 || key > 255) return;
     // A key another action holds is swapped: that action takes this one's key.
     const uint32_t previous = state.WorkingKeys[index];
     for (uint32_t j = 0; j < ControllerActionCount; ++j) {

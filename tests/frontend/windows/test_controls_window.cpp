@@ -239,6 +239,18 @@ TEST_P(ReservedKey, ShowsTheBoxAndKeepsCapturing) {
 
 INSTANTIATE_TEST_SUITE_P(FunctionKeys, ReservedKey, testing::Values(VK_F1, VK_F5, VK_F8));
 
+TEST_F(ControlsWindowTest, CodesSettingsCannotHoldAreNotBound) {
+    HWND window = Open();
+    Capture(2);
+    for (WPARAM key : {WPARAM(0), WPARAM(256), WPARAM(0x10041)}) {
+        Key(window, key);
+        EXPECT_EQ(BindingsWorkingCopy.WorkingKeys[2], uint32_t(VK_LEFT)) << key;
+        EXPECT_EQ(BindingsWorkingCopy.CaptureIndex, 2) << key;
+    }
+    Key(window, 255);
+    EXPECT_EQ(BindingsWorkingCopy.WorkingKeys[2], 255u);
+}
+
 TEST_F(ControlsWindowTest, F9IsAnOrdinaryKey) {
     HWND window = Open();
     Capture(2);

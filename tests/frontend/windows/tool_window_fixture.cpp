@@ -2,7 +2,6 @@
 
 #include "launcher/globals.h"
 #include "settings/launcher_settings.h"
-#include "windows/launcher_stand_in.h"
 
 namespace {
 
@@ -19,7 +18,6 @@ void ToolWindowTest::SetUp() {
     DefaultSettings(&CurrentSettings);
     SettingsIniPath = folder / L"settings.ini";
     RomFolderPath = folder / L"Rom";
-    LauncherCalls = LauncherCallLog{};
     WNDCLASSW owner_class{};
     owner_class.lpfnWndProc = OwnerProc;
     owner_class.hInstance = AppInstance;
