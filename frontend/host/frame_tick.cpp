@@ -81,6 +81,8 @@ void RunFrameTick(LiveGame* game) {
             if (!game->trapReported) {
                 game->trapReported = true;
                 ShowTrapReport(game);
+                // The report is modal: a game closed while it showed is gone.
+                if (CurrentLiveGame != game) return;
             }
             break;
         }
