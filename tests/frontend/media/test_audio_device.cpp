@@ -63,9 +63,21 @@ class AudioDeviceTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(SinkPath().empty()) << "KVX_AUDIO_SINK must name the ALSA file sink";
+        // Tests run side by side in processes of their own; one plays at a time.
+        sink_lock = CreateMutexW(nullptr, FALSE, L"KvxMediaAudioSink");
+        ASSERT_NE(sink_lock, nullptr);
+        ASSERT_NE(WaitForSingleObject(sink_lock, 60000), WAIT_TIMEOUT);
         ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_AUDIO));
     }
-    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+    void TearDown() override {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (sink_lock) {
+            ReleaseMutex(sink_lock);
+            CloseHandle(sink_lock);
+        }
+    }
+
+    HANDLE sink_lock = nullptr;
 
     // Opens, plays `samples` at `gain`, closes; returns what reached the sink.
     std::vector<int16_t> PlayThroughStream(const std::vector<int16_t>& samples, float gain) {
@@ -112,7 +124,7 @@ std::vector<int16_t> PlayThroughAudioOutput(int volume, int latency_ms,
     AudioOutput output;
     InitAudioOutput(&output);
     wchar_t message[384] = L"";
-    EXPECT_EQ(OpenAudioOutput(&output, volume, latency_ms, message, 384), 1) << std::string(message, message + wcslen(message));
+    EXPECT_EQ(OpenAudioOutput(&output, volume, latency_ms, message, 384), 1) << "open failed";
     ResumeAudioOutput(&output);
     int16_t block[2048];
     const ULONGLONG begin = GetTickCount64();
