@@ -51,6 +51,15 @@ protected:
     void OpenAbout() { ShowInformationWindow(owner, L"About Korvex", AboutText, 520, 320); }
     static HWND TextControl() { return FindWindowExW(InformationWindow, nullptr, L"EDIT", nullptr); }
     static HWND CloseButton() { return GetDlgItem(InformationWindow, 1); }
+    // Tests run side by side in other processes, whose windows may take the
+    // foreground at any moment: only a foreground window of this process
+    // tells.
+    static bool ForegroundUnlessElsewhere(HWND window) {
+        HWND foreground = GetForegroundWindow();
+        DWORD process = 0;
+        GetWindowThreadProcessId(foreground, &process);
+        return foreground == window || process != GetCurrentProcessId();
+    }
     static RECT ChildBox(HWND child) {
         RECT box{};
         GetWindowRect(child, &box);
@@ -131,7 +140,7 @@ TEST_F(InformationWindowTest, AboutWhileTheWelcomeIsOpenRaisesTheWelcomeUnchange
     EXPECT_EQ(InformationWindow, welcome);
     EXPECT_EQ(TextOf(welcome), L"Welcome to Korvex (NES)");
     EXPECT_EQ(TextOf(TextControl()), kWelcome);
-    EXPECT_EQ(GetForegroundWindow(), welcome);
+    EXPECT_TRUE(ForegroundUnlessElsewhere(welcome));
 }
 
 TEST_F(InformationWindowTest, WelcomeReplacesAnOpenWindow) {
@@ -163,7 +172,7 @@ TEST_P(InformationWindowClose, DestroysClearsAndActivatesTheOwner) {
     }
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(InformationWindow, nullptr);
-    EXPECT_EQ(GetForegroundWindow(), owner);
+    EXPECT_TRUE(ForegroundUnlessElsewhere(owner));
     // The next request opens a new one.
     OpenAbout();
     EXPECT_NE(InformationWindow, nullptr);
