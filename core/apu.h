@@ -15,5 +15,6 @@ uint64_t audio_ring_read(core_machine* m, int16_t* out, uint64_t max);
 // Completes a DMC sample fetch: the DMC DMA (dmc_dma) calls this with the
 // byte it read at apu.dmc.address. It fills the sample buffer, clears
 // dma_pending, advances the address ($FFFF wraps to $8000), counts down
-// remaining, loops or raises the DMC interrupt, and recomputes the IRQ line.
+// remaining, loops or raises the DMC interrupt when that was the sample's
+// last byte, and recomputes the IRQ line.
 void dmc_fill_buffer(core_machine* m, uint8_t byte);

@@ -50,8 +50,12 @@ void dmc_fill_buffer(core_machine* m, uint8_t byte) {
     d.buffer_empty = false;
     d.dma_pending = false;
     d.address = d.address == 0xFFFF ? 0x8000 : static_cast<uint16_t>(d.address + 1);
+    // Only the fetch of the last byte ends the sample. A $4015 disable that
+    // ran out during this fetch's stall has already zeroed remaining: that
+    // sample was stopped, so it neither loops nor interrupts.
+    const bool last_byte = d.remaining == 1;
     if (d.remaining != 0) --d.remaining;
-    if (d.remaining == 0) {
+    if (last_byte) {
         if (d.loop) {
             d.address = d.sample_address;
             d.remaining = d.sample_length;

@@ -228,3 +228,39 @@ TEST_F(ApuTest, BusServesTheFetchRequestWithTheSampleByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// A disable that runs out inside the stall of a fetch already under way
+// stops the sample: the fetched byte is the last, and the sample neither
+// loops ($4010 bit 6) nor raises the DMC interrupt (bit 7).
+class DisableInStall : public ApuTest, public testing::WithParamInterface<uint8_t> {};
+
+TEST_P(DisableInStall, StopsTheSampleForGood) {
+    ASSERT_TRUE(bus_write(m, 0x4010, GetParam(), "DATA_WRITE"));
+    ASSERT_TRUE(bus_write(m, 0x4012, 0x80, "DATA_WRITE"));  // $E000, always bank 63
+    ASSERT_TRUE(bus_write(m, 0x4013, 0x01, "DATA_WRITE"));
+    if ((m->clock.cpu_cycles + 1) % 2 != 0) idle_cycle(m);
+    // Start on an even count: the fetch is requested two cycles later; the
+    // disable one cycle after the start (odd: 3 cycles) runs out in its stall.
+    ASSERT_TRUE(bus_write(m, 0x4015, 0x10, "DATA_WRITE"));
+    ASSERT_TRUE(bus_write(m, 0x4015, 0x00, "DATA_WRITE"));
+    ASSERT_EQ(m->dma.dmc_fetches, 0u);
+    idle_cycle(m);
+    ASSERT_EQ(m->dma.dmc_fetches, 1u);
+    EXPECT_EQ(apu.dmc.buffer, m->prg_copy[63 * 8192]);
+    EXPECT_EQ(apu.dmc.remaining, 0);
+    EXPECT_FALSE(apu.dmc.dma_pending);
+    EXPECT_FALSE(apu.dmc.irq_flag);
+    EXPECT_FALSE(m->cpu.apu_irq_line);
+    for (int i = 0; i < 5000; ++i) idle_cycle(m);
+    EXPECT_EQ(m->dma.dmc_fetches, 1u);
+    EXPECT_EQ(apu.dmc.remaining, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, DisableInStall, testing::Values(uint8_t{0x4F}, uint8_t{0x8F}),
+                         [](const testing::TestParamInfo<uint8_t>& info) {
+                             return info.param == 0x4F ? "Loop" : "Irq";
+                         });
+
+}  // namespace
