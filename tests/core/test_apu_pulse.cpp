@@ -80,19 +80,32 @@ TEST_P(EnvelopeDecay, StartThenDecayEveryPeriodPlusOneClocks) {
 INSTANTIATE_TEST_SUITE_P(Loop, EnvelopeDecay,
                          testing::Values(EnvelopeCase{false, 0}, EnvelopeCase{true, 15}));
 
-TEST_F(ApuTest, DutyZeroAfterALengthWritePlaysZeroOneThenZeros) {
+struct DutyCase {
+    uint8_t duty;
+    std::array<uint8_t, 8> heard;  // one level per duty step after a $4003 write
+};
+
+class DutySequence : public ApuTest, public testing::WithParamInterface<DutyCase> {};
+
+// The sequence counts down from step 0, so duty 0 plays 0 1 0 0 0 0 0 0.
+TEST_P(DutySequence, LengthWriteRestartsTheSequenceAtStepZero) {
     write(0x4015, 0x01);
-    write(0x4000, 0x1F);  // duty 0, constant volume 15
+    write(0x4000, static_cast<uint8_t>((GetParam().duty << 6) | 0x1F));  // constant volume 15
     write(0x4002, 0x08);
     write(0x4003, 0x08);
     apu.pulse1.timer = 0;
     std::array<uint8_t, 8> heard{};
     for (uint8_t& level : heard) {
-        level = apu.pulse1.output;
+        level = apu.pulse1.output ? 1 : 0;
         cycles(2 * (8 + 1));
     }
-    EXPECT_EQ(heard, (std::array<uint8_t, 8>{0, 15, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(heard, GetParam().heard);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Duties, DutySequence,
+    testing::Values(DutyCase{0, {0, 1, 0, 0, 0, 0, 0, 0}}, DutyCase{1, {0, 1, 1, 0, 0, 0, 0, 0}},
+                    DutyCase{2, {0, 1, 1, 1, 1, 0, 0, 0}}, DutyCase{3, {1, 0, 0, 1, 1, 1, 1, 1}}));
 
 TEST_F(ApuTest, LengthWriteWhileDisabledRestartsSequenceButNotTimer) {
     write(0x4002, 0x40);

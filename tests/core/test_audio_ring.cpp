@@ -23,6 +23,15 @@ TEST(Resampler, FirstSampleComesInThe38thCycleAfterReset) {
     EXPECT_EQ(m->apu.resample_acc, 34227u);
 }
 
+TEST(Resampler, FirstSampleAfterColdResetComesInItsThirtiethCycle) {
+    machine_ptr m = make_attached_machine();  // eight cycles already run
+    run_apu(m.get(), 29);
+    EXPECT_EQ(audio_ring_count(m.get()), 0u);
+    run_apu(m.get(), 1);
+    EXPECT_EQ(audio_ring_count(m.get()), 1u);
+    EXPECT_EQ(m->apu.resample_acc, 34227u);
+}
+
 TEST(Resampler, ExactlyFortyEightThousandSamplesPerCpuSecond) {
     machine_ptr m = make_machine();
     run_apu(m.get(), 1789773);
@@ -107,6 +116,7 @@ TEST(AudioDoors, ClearKeepsTheDropCountAndTheSampleClock) {
     const uint64_t acc = m->apu.resample_acc;
     core_clear_audio(m.get());
     EXPECT_EQ(core_audio_available(m.get()), 0u);
+    for (int16_t entry : m->apu.ring) ASSERT_EQ(entry, 0);
     EXPECT_EQ(m->apu.dropped, 6u);
     EXPECT_EQ(m->apu.resample_acc, acc);
     EXPECT_EQ(m->apu.last_sample, 7);

@@ -214,6 +214,7 @@ TEST_F(CartSound, TuneStepsSoundEveryNote) {
 // once at the start of step 9; never elsewhere.
 TEST_F(CartSound, DmcFetchesFallInItsTwoSteps) {
     const recording& r = tune();
+    for (int k = 0; k < kSteps; ++k) ASSERT_GE(r.step_start[k], 1) << "step " << k;
     auto fetched = [&](int step) {
         return r.fetches[r.step_start[step + 1] - 1] - r.fetches[r.step_start[step] - 1];
     };
