@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -158,7 +159,8 @@ struct solo {
     double min_share;
 };
 
-// The five opening steps, each one channel alone at its own pitch.
+// Four of the five opening steps, each one channel alone at its own pitch
+// (the noise solo has no single pitch: its own test follows).
 const solo kSolos[] = {
     {0, "pulse 1, duty 1/2", pulse_hz(253), 0.7},
     {1, "pulse 2, duty 1/4", pulse_hz(142), 0.45},
