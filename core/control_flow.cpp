@@ -40,50 +40,58 @@ const control_flow_edge* find_edge(const translated_instruction* ti, flow_kind k
     return nullptr;
 }
 
-edge_scan scan_edges(core_machine* m, const translated_instruction* ti, bool any_kind, flow_kind kind,
-                     uint16_t target) {
-    edge_scan scan{};
+namespace {
+
+// The one pass over the edges: of `kind` only, or of every kind for the
+// indirect jump. Inlined into follow_edge, which runs for nearly every
+// instruction, so the scan keeps its facts in registers.
+template <bool AnyKind>
+inline edge_scan scan_pass(core_machine* m, const translated_instruction* ti, flow_kind kind, uint16_t target) {
+    const control_flow_edge* unresolved = nullptr;
+    bool kind_seen = false;
+    bool target_seen = false;
     bool bank_resolved = false;
     uint8_t mapped_bank = 0;
-    for (uint64_t i = 0; i < ti->edge_count; ++i) {
-        const control_flow_edge& e = ti->edges[i];
-        if (!any_kind && e.kind != kind) continue;
-        scan.kind_seen = true;
-        if (e.mode == edge_unresolved) {
-            if (!scan.unresolved) scan.unresolved = &e;
+    const control_flow_edge* const end = ti->edges + ti->edge_count;
+    for (const control_flow_edge* e = ti->edges; e != end; ++e) {
+        if (!AnyKind && e->kind != kind) continue;
+        kind_seen = true;
+        if (e->mode == edge_unresolved) {
+            if (!unresolved) unresolved = e;
             continue;
         }
-        if (e.mode != edge_resolved || e.target_pc != target) continue;
-        scan.target_seen = true;
-        if (!bank_resolved && e.target_bank >= 0 && target >= 0x8000) {
-            if (!resolve_prg_bank(m, target, &mapped_bank)) {
-                scan.stopped = true;
-                return scan;
+        if (e->mode != edge_resolved || e->target_pc != target) continue;
+        target_seen = true;
+        if (e->target_bank >= 0 && target >= 0x8000) {
+            if (!bank_resolved) {
+                if (!resolve_prg_bank(m, target, &mapped_bank)) return {.stopped = true};
+                bank_resolved = true;
             }
-            bank_resolved = true;
+            if (mapped_bank != e->target_bank) continue;
         }
-        if (e.target_bank < 0 || target < 0x8000 || mapped_bank == e.target_bank) {
-            m->cpu.pc = target;
-            scan.taken = true;
-            return scan;
-        }
+        m->cpu.pc = target;
+        return {.taken = true};
     }
-    return scan;
+    return {.unresolved = unresolved, .kind_seen = kind_seen, .target_seen = target_seen};
+}
+
+}  // namespace
+
+edge_scan scan_edges(core_machine* m, const translated_instruction* ti, bool any_kind, flow_kind kind,
+                     uint16_t target) {
+    return any_kind ? scan_pass<true>(m, ti, kind, target) : scan_pass<false>(m, ti, kind, target);
 }
 
 uint8_t follow_edge(core_machine* m, const translated_instruction* ti, flow_kind kind, uint16_t target) {
-    const edge_scan scan = scan_edges(m, ti, false, kind, target);
-    if (scan.taken) return 0;
-    if (scan.stopped) return 1;
-    const control_flow_edge* unresolved = scan.unresolved;
-    const bool kind_seen = scan.kind_seen;
-    const bool target_seen = scan.target_seen;
-    if (unresolved) {
-        raise_unresolved_boundary(m, unresolved->detail, uint8_t(ti->bank), ti->pc);
+    const edge_scan found = scan_pass<false>(m, ti, kind, target);
+    if (found.taken) return 0;
+    if (found.stopped) return 1;
+    if (found.unresolved) {
+        raise_unresolved_boundary(m, found.unresolved->detail, uint8_t(ti->bank), ti->pc);
         return 1;
     }
-    if (!kind_seen) return raise_identity_trap(m, ti, "required generated control-flow edge is absent");
-    if (target_seen)
+    if (!found.kind_seen) return raise_identity_trap(m, ti, "required generated control-flow edge is absent");
+    if (found.target_seen)
         return raise_identity_trap(
             m, ti, "runtime mapper state does not match any generated physical-bank alternative for the resolved edge");
     return raise_identity_trap(m, ti, "runtime-selected target disagrees with every generated resolved edge");

@@ -22,11 +22,11 @@ uint8_t follow_edge(core_machine* m, const translated_instruction* ti, flow_kind
 
 // What a scan of an instruction's edges for a run-time target found.
 struct edge_scan {
-    bool taken;    // a resolved edge accepted the target: cpu.pc = target
-    bool stopped;  // resolving the mapped bank trapped
-    const control_flow_edge* unresolved;  // first unresolved edge scanned
-    bool kind_seen;                       // an edge of the asked kind exists
-    bool target_seen;                     // a resolved edge names the target
+    bool taken = false;    // a resolved edge accepted the target: cpu.pc = target
+    bool stopped = false;  // resolving the mapped bank trapped
+    const control_flow_edge* unresolved = nullptr;  // first unresolved edge scanned
+    bool kind_seen = false;                         // an edge of the asked kind exists
+    bool target_seen = false;                       // a resolved edge names the target
 };
 // Scans the edges of `kind` (of every kind with any_kind) in list order for
 // a resolved edge naming `target` whose bank, if it names one and the target

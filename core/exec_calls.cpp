@@ -2,6 +2,7 @@
 // supply, with continuation annotations and the stack-dispatch list.
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "cpu_flags.h"
 #include "exec_modes.h"
@@ -137,13 +138,11 @@ uint8_t exec_jmp_ind(core_machine* m, const translated_instruction* ti) {
         return 1;
     const uint16_t target = uint16_t(high << 8 | low);
 
-    const edge_scan scan = scan_edges(m, ti, true, flow_other, target);
-    if (scan.taken) return 0;
-    if (scan.stopped) return 1;
-    const control_flow_edge* unresolved = scan.unresolved;
-    const bool target_proved = scan.target_seen;
-    if (unresolved) return raise_unresolved(m, ti, unresolved->detail);
-    if (target_proved)
+    const edge_scan own = scan_edges(m, ti, true, flow_other, target);
+    if (own.taken) return 0;
+    if (own.stopped) return 1;
+    if (own.unresolved) return raise_unresolved(m, ti, own.unresolved->detail);
+    if (own.target_seen)
         return raise_identity_trap(
             m, ti,
             "indirect target CPU address is proved but current mapper bank is outside every generated finite target alternative");
@@ -156,7 +155,8 @@ uint8_t exec_jmp_ind(core_machine* m, const translated_instruction* ti) {
             return 0;
         }
     }
-    const std::string guard = list.guard_text;
+    // The trap keeps its own copy; the list is cleared first.
+    const std::string guard = std::move(list.guard_text);
     disarm_stack_dispatch(m);
     return raise_unresolved(m, ti, guard.c_str());
 }

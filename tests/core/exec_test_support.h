@@ -93,6 +93,20 @@ struct exec_fixture : ::testing::Test {
         return m->prg.data[bank * kPrgBankBytes + (address & 0x1FFF)];
     }
 
+    // Makes the n-th cycle of what runs next fail: a DMC sample fetch starts
+    // in that cycle and reads $8000 while R6 is unknown, so a mapper trap
+    // arises during the cycle, which completes its access and reports failure.
+    void fail_cycle(int n) {
+        dmc_channel& d = m->apu.dmc;
+        d.timer = 1000;  // the output unit asks for nothing meanwhile
+        d.buffer_empty = true;
+        d.remaining = 1;
+        d.dma_pending = false;
+        d.start_delay = uint8_t(n);
+        d.address = 0x8000;
+        m->mmc3.r_known[6] = false;
+    }
+
     void expect_trap(uint16_t code, const std::string& message) const {
         EXPECT_EQ(m->trap.code, code);
         EXPECT_EQ(m->trap.message, message);

@@ -234,6 +234,59 @@ TEST_F(data_path, failed_data_read_stops_with_registers_unchanged) {
     EXPECT_EQ(m->trap.code, 4);
 }
 
+// What a failed cycle leaves behind: the effects of the cycles before it.
+struct failure_case {
+    const char* label;
+    instruction_executor exec;
+    uint16_t operand;
+    uint8_t length;
+    int failing_cycle;
+    uint8_t a_out;
+    uint8_t s_out;
+    uint8_t p_out;
+};
+
+void PrintTo(const failure_case& c, std::ostream* out) { *out << c.label; }
+
+std::vector<failure_case> failure_cases() {
+    // Before each: A = $00, S = $FC, P = $24, $40 = $81, $01FD = $7F.
+    return {
+        {"modify keeps the new flags when the new byte's write fails", exec_asl_zp, 0x40, 1, 5, 0x00, 0xFC, 0x25},
+        {"SLO keeps the new A and flags when the new byte's write fails", exec_slo_zp, 0x40, 1, 5, 0x02, 0xFC, 0x25},
+        {"modify changes nothing when the old byte's write fails", exec_inc_zp, 0x40, 1, 4, 0x00, 0xFC, 0x24},
+        {"pull keeps S incremented when its stack read fails", exec_pla, 0, 0, 4, 0x00, 0xFD, 0x24},
+        {"PLP keeps S incremented and P when its stack read fails", exec_plp, 0, 0, 4, 0x00, 0xFD, 0x24},
+        {"pull changes nothing when its dummy read fails", exec_pla, 0, 0, 3, 0x00, 0xFC, 0x24},
+        {"push leaves S when its stack write fails", exec_pha, 0, 0, 3, 0x00, 0xFC, 0x24},
+        {"load changes nothing when its data read fails", exec_lda_zp, 0x40, 1, 3, 0x00, 0xFC, 0x24},
+    };
+}
+
+class failed_cycle : public exec_fixture, public ::testing::WithParamInterface<failure_case> {};
+
+TEST_P(failed_cycle, stops_at_once_leaving_what_was_done) {
+    const failure_case& c = GetParam();
+    m->cpu.a = 0x00;
+    m->cpu.s = 0xFC;
+    m->ram[0x40] = 0x81;
+    m->ram[0x01FD] = 0x7F;
+    const translated_instruction ti = fallthrough_record(PC, c.operand, c.length);
+    fail_cycle(c.failing_cycle);
+    EXPECT_EQ(run(c.exec, ti), 1);
+    EXPECT_EQ(m->bus_log_count, uint64_t(c.failing_cycle));
+    expect_trap(4, "MMC3 R6 is unknown for mode-0 $8000-$9FFF mapping");
+    EXPECT_EQ(m->cpu.a, c.a_out);
+    EXPECT_EQ(m->cpu.s, c.s_out);
+    EXPECT_EQ(m->cpu.p, c.p_out);
+    EXPECT_EQ(m->cpu.pc, PC);
+}
+
+INSTANTIATE_TEST_SUITE_P(cycles, failed_cycle, ::testing::ValuesIn(failure_cases()), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.label; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
+
 TEST_F(data_path, pending_trap_means_no_cycle) {
     m->trap.code = 7;
     EXPECT_EQ(run(exec_lda_imm, fallthrough_record(PC, 1, 1)), 1);

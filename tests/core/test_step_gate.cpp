@@ -76,6 +76,51 @@ TEST_F(step_gate, irq_stack_pushes_wrap) {
     EXPECT_EQ(m->cpu.s, 0xFE);
 }
 
+TEST_F(step_gate, failed_status_push_leaves_the_earlier_pushes) {
+    m->cpu.p = 0x24;
+    m->cpu.pc = 0xE000;
+    m->cpu.nmi_pending = true;
+    fail_cycle(5);
+    EXPECT_EQ(step(), 1);
+    EXPECT_EQ(m->bus_log_count, 5u);
+    EXPECT_EQ(m->ram[0x01FD], 0xE0);
+    EXPECT_EQ(m->ram[0x01FC], 0x00);
+    EXPECT_EQ(m->cpu.s, 0xFB);
+    EXPECT_EQ(m->cpu.p, 0x24);
+    EXPECT_EQ(m->cpu.pc, 0xE000);
+    EXPECT_TRUE(m->cpu.nmi_pending);
+}
+
+TEST_F(step_gate, failed_vector_read_keeps_the_pc_and_the_nmi) {
+    m->cpu.p = 0x20;
+    m->cpu.pc = 0xE000;
+    m->cpu.nmi_pending = true;
+    fail_cycle(7);
+    EXPECT_EQ(step(), 1);
+    EXPECT_EQ(m->cpu.s, 0xFA);
+    EXPECT_EQ(m->cpu.p, 0x24);
+    EXPECT_EQ(m->cpu.pc, 0xE000);
+    EXPECT_TRUE(m->cpu.nmi_pending);
+}
+
+TEST_F(step_gate, rti_that_pulls_i_clear_lets_the_irq_in_at_the_next_step) {
+    m->cpu.p = 0x24;
+    m->cpu.s = 0xFC;
+    m->ram[0x01FD] = 0x20;  // I clear
+    m->ram[0x01FE] = 0x00;
+    m->ram[0x01FF] = 0xE0;
+    m->mmc3.irq_pending = true;  // asserted all along, held off by I
+    edges.clear();
+    ASSERT_EQ(run(exec_rti, record(63, 0xE300, 0, 0)), 0);
+    EXPECT_EQ(m->cpu.pc, 0xE000);
+    ASSERT_EQ(step(), 0);
+    EXPECT_EQ(log()[0], R(0xE000, "INTERRUPT_DUMMY_OPCODE_READ"));
+    EXPECT_EQ(m->ram[0x01FF], 0xE0);
+    EXPECT_EQ(m->ram[0x01FE], 0x00);
+    EXPECT_EQ(m->ram[0x01FD], 0x20);
+    EXPECT_EQ(m->cpu.pc, vector(0xFFFE));
+}
+
 TEST_F(step_gate, unknown_irq_pending_with_i_clear_traps) {
     m->cpu.p = 0x20;
     m->cpu.pc = 0xE000;
