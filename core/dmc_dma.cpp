@@ -1,6 +1,7 @@
 // The DMC sample fetch: it steals 3 or 4 CPU cycles from whatever cycle
 // finds the request pending, and may cost a controller port one bit.
 #include "apu.h"
+#include "apu_irq.h"
 #include "bus.h"
 #include "dma.h"
 #include "machine.h"
@@ -32,5 +33,5 @@ void dmc_dma(core_machine* m) {
     dmc_fill_buffer(m, byte);
     ++dma.dmc_fetches;
     dma.dmc_active = false;
-    m->cpu.apu_irq_line = m->apu.frame.irq_flag || m->apu.dmc.irq_flag;
+    update_apu_irq_line(m);
 }

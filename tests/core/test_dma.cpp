@@ -77,6 +77,38 @@ TEST_F(DmaTest, OamDmaStopsAtAnUnresolvablePage) {
     EXPECT_EQ(m->dma.oam_count, 1u);
 }
 
+struct TrapInOamCase {
+    bool even;
+    int bytes;  // copied before the trap stops the transfer
+};
+
+class OamDmaTrap : public DmaTest, public testing::WithParamInterface<TrapInOamCase> {};
+
+// The pre-render line's first nametable read traps part-way through the
+// transfer: the bytes before it stay, and the cycles spent are counted.
+TEST_P(OamDmaTrap, TrapDuringTheTransferEndsItBeforeTheNextByte) {
+    const TrapInOamCase c = GetParam();
+    for (int i = 0; i < 256; ++i) m->ram[0x200 + i] = uint8_t(i + 1);
+    align_next_cycle(c.even);
+    run_to(260, 0);
+    ppu.mask = 0x08;
+    m->mmc3.mirroring_known = false;
+    const uint64_t write_cycle = m->clock.cpu_cycles + 1;
+    EXPECT_FALSE(bus_write(m, 0x4014, 0x02, "T"));
+    EXPECT_TRUE(trap_pending(m));
+    EXPECT_FALSE(m->dma.oam_active);
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(ppu.oam[i], i < c.bytes ? uint8_t(i + 1) : 0) << i;
+    EXPECT_EQ(ppu.oam_addr, c.bytes);
+    const uint64_t spent = (c.even ? 1 : 2) + 2 * uint64_t(c.bytes);
+    EXPECT_EQ(m->clock.cpu_cycles, write_cycle + spent);
+    EXPECT_EQ(m->dma.oam_cycles, spent);
+}
+
+// The trap comes in the 114th cycle after the write: the first idle cycle
+// of byte 56 after an even write cycle, the second of byte 55 after an odd
+// one; that byte is still moved.
+INSTANTIATE_TEST_SUITE_P(Parity, OamDmaTrap, testing::Values(TrapInOamCase{true, 57}, TrapInOamCase{false, 56}));
+
 class DmcSteal : public DmaTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(DmcSteal, StealsThreeCyclesOnAnEvenCountAndFourOnAnOddOne) {

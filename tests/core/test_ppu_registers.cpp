@@ -135,6 +135,7 @@ TEST_F(PpuRegisterTest, ScrollAndAddressWritesFillTAndFineX) {
 
 TEST_F(PpuRegisterTest, WritesBeforeReadyAreDroppedButLatched) {
     ppu.ready = false;
+    ppu.status = 0x80;  // an accepted NMI enable would raise the request
     write(0x2000, 0x83);
     write(0x2001, 0x1E);
     write(0x2005, 0x11);

@@ -197,6 +197,23 @@ TEST_F(PpuRenderTest, PriorityAndPalettes) {
     EXPECT_EQ(pixel(50, 68), 0x24);
 }
 
+TEST_F(PpuRenderTest, FlipAndOamOrderAmongOverlappingSprites) {
+    set_tile(0x1000, 1, 0x80, 0x00);  // leftmost pixel only
+    set_tile(0x1000, 2, 0xFF, 0x00);
+    ppu.palette[0x15] = 0x27;         // sprite palette 1, colour 1
+    set_sprite(1, 49, 1, 0x40, 100);  // flipped: its pixel is column 107
+    set_sprite(2, 49, 1, 0x01, 100);  // shows through the first one's gap
+    set_sprite(3, 49, 2, 0x00, 120);  // both opaque: the lower entry wins
+    set_sprite(4, 49, 2, 0x01, 120);
+    ppu.ctrl = 0x08;
+    ppu.mask = 0x1E;
+    draw_two_frames();
+    EXPECT_EQ(pixel(50, 100), 0x27);
+    EXPECT_EQ(pixel(50, 101), kBackdrop);
+    EXPECT_EQ(pixel(50, 107), kSpriteColour);
+    for (int column = 120; column < 128; ++column) EXPECT_EQ(pixel(50, column), kSpriteColour) << column;
+}
+
 TEST_F(PpuRenderTest, AttributeQuadrantsPickTheBackgroundPalette) {
     set_tile(0x0000, 1, 0xFF, 0x00);
     for (int row = 0; row < 4; ++row)

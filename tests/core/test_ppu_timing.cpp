@@ -46,7 +46,9 @@ TEST_F(PpuTest, FramesAlternate89342And89341DotsWithRenderingOn) {
     for (int i = 0; i < 4; ++i) {
         // The frame whose pre-render line sees odd_frame set is one dot short.
         EXPECT_EQ(lengths[i], odd_before[i] ? 89342u : 89341u) << i;
-        if (i) EXPECT_NE(lengths[i], lengths[i - 1]);
+        if (i) {
+            EXPECT_NE(lengths[i], lengths[i - 1]);
+        }
     }
 }
 
@@ -69,6 +71,37 @@ TEST_F(PpuTest, SkipNeedsRenderingOnAtDot339OfThePreRenderLine) {
     EXPECT_EQ(ppu.scanline, -1);
     EXPECT_EQ(ppu.dot, 340);
 }
+
+// The last reads of the pre-render line, seen by a nametable read that
+// traps once the mirroring is unknown.
+struct PreRenderEnd {
+    bool shortened;
+    int from_dot;
+    int dots;
+    bool traps;
+    int line, dot;
+};
+
+class PpuPreRenderEnd : public PpuTest, public testing::WithParamInterface<PreRenderEnd> {};
+
+TEST_P(PpuPreRenderEnd, Dot338AlwaysReadsAndDot340OnlyOnAFullLine) {
+    const PreRenderEnd c = GetParam();
+    ppu.mask = 0x08;
+    run_to(-1, c.from_dot);
+    ppu.odd_frame = c.shortened;
+    m->mmc3.mirroring_known = false;
+    dots(c.dots);
+    EXPECT_EQ(trap_pending(m), c.traps);
+    EXPECT_EQ(ppu.scanline, c.line);
+    EXPECT_EQ(ppu.dot, c.dot);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PpuPreRenderEnd,
+                         testing::Values(PreRenderEnd{false, 338, 1, true, -1, 338},
+                                         PreRenderEnd{true, 338, 1, true, -1, 338},
+                                         PreRenderEnd{false, 339, 2, true, -1, 340},
+                                         // Dot 340 skipped; dot 0 of line 0 reads nothing.
+                                         PreRenderEnd{true, 339, 2, false, 0, 1}));
 
 TEST_F(PpuTest, PreRenderDot1ClearsFlagsAndTheNmiRequest) {
     run_to(-1, 1);
