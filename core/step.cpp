@@ -3,6 +3,7 @@
 #include "step.h"
 
 #include "bus.h"
+#include "cpu_flags.h"
 #include "machine.h"
 #include "mmc3.h"
 #include "trap.h"
@@ -18,9 +19,9 @@ uint8_t interrupt_sequence(core_machine* m, interrupt_kind kind) {
     --cpu.s;
     if (!bus_write(m, uint16_t(0x0100 | cpu.s), uint8_t(cpu.pc), "INTERRUPT_STACK_PCL")) return 1;
     --cpu.s;
-    if (!bus_write(m, uint16_t(0x0100 | cpu.s), uint8_t((cpu.p & ~0x10) | 0x20), "INTERRUPT_STACK_STATUS"))
+    if (!bus_write(m, uint16_t(0x0100 | cpu.s), uint8_t((cpu.p & ~kFlagB) | kFlagU), "INTERRUPT_STACK_STATUS"))
         return 1;
-    cpu.p = uint8_t((cpu.p & ~0x10) | 0x24);
+    cpu.p = uint8_t((cpu.p & ~kFlagB) | kFlagU | kFlagI);
     --cpu.s;
     uint8_t low, high;
     if (!bus_read(m, nmi ? 0xFFFA : 0xFFFE, nmi ? "NMI_VECTOR_LOW" : "IRQ_VECTOR_LOW", &low)) return 1;
@@ -34,7 +35,7 @@ uint8_t step_instruction(core_machine* m) {
     if (!m || trap_pending(m)) return 1;
     cpu_block& cpu = m->cpu;
     if (cpu.nmi_pending) return interrupt_sequence(m, interrupt_nmi);
-    if (!(cpu.p & 0x04)) {
+    if (!(cpu.p & kFlagI)) {
         const mmc3_block& r = m->mmc3;
         if (cpu.apu_irq_line || (r.irq_pending_known && r.irq_pending))
             return interrupt_sequence(m, interrupt_irq);

@@ -142,6 +142,24 @@ TEST_F(step_gate, unknown_irq_pending_with_i_set_dispatches) {
     EXPECT_EQ(m->trap.bank, 63);
 }
 
+TEST_F(step_gate, known_clear_irq_with_i_clear_dispatches_bank_63_whatever_the_registers) {
+    // Vectors, never instructions: the dispatch misses, naming the bank it was
+    // given.
+    m->cpu.p = 0x20;
+    m->mmc3.bank_select_known = false;
+    m->mmc3.r_known[6] = false;
+    m->mmc3.r_known[7] = false;
+    for (const uint16_t pc : {0xFFFA, 0xFFFE}) {
+        m->trap = trap_record{};
+        m->trap.bank = kNoBank;
+        m->cpu.pc = pc;
+        EXPECT_EQ(step(), 1);
+        expect_trap(1, "no generated physical-bank/PC translation exists");
+        EXPECT_EQ(m->trap.bank, 63);
+        EXPECT_EQ(m->trap.pc, pc);
+    }
+}
+
 TEST_F(step_gate, pc_below_8000_is_a_dispatch_miss) {
     m->cpu.pc = 0x7FFF;
     EXPECT_EQ(step(), 1);
