@@ -1,6 +1,10 @@
 // Range checks of a parsed snapshot state, block by block.
 #include "snapshot_bounds.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 #include "apu_tables.h"
 #include "machine.h"
 
@@ -28,20 +32,30 @@ bool slot_in_bounds(const sprite_slot& s) {
     return (s.oam_index < 64 || s.oam_index == kNoSlot) && (s.attributes & 0x1C) == 0;
 }
 
+// Every byte a colour index (0-63). The picture is 61,440 bytes, so the
+// bytes are ORed eight at a time and tested once.
+bool colour_indices_in_bounds(const uint8_t* bytes, std::size_t count) {
+    static_assert(sizeof(ppu_block::palette) % 8 == 0 && sizeof(ppu_block::picture) % 8 == 0);
+    uint64_t seen = 0;
+    for (std::size_t i = 0; i < count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        seen |= word;
+    }
+    return (seen & 0xC0C0C0C0C0C0C0C0u) == 0;
+}
+
 bool ppu_in_bounds(const ppu_block& ppu) {
     if ((ppu.status & 0x1F) != 0 || ppu.v > 0x7FFF || ppu.t > 0x7FFF || ppu.fine_x > 7) return false;
     if (ppu.scanline < -1 || ppu.scanline > 260 || ppu.dot > 340) return false;
     if (ppu.vblank_count >= kVblankCountLimit || ppu.attr_latch > 3) return false;
     if (ppu.sprite_count > 8 || ppu.next_sprite_count > 8) return false;
-    for (uint8_t value : ppu.palette)
-        if (value > 63) return false;
     for (const sprite_slot& s : ppu.sprites)
         if (!slot_in_bounds(s)) return false;
     for (const sprite_slot& s : ppu.next_sprites)
         if (!slot_in_bounds(s)) return false;
-    for (uint8_t value : ppu.picture)
-        if (value > 63) return false;
-    return true;
+    return colour_indices_in_bounds(ppu.palette, sizeof ppu.palette) &&
+           colour_indices_in_bounds(ppu.picture, sizeof ppu.picture);
 }
 
 bool envelope_in_bounds(const envelope_unit& e) {

@@ -5,11 +5,14 @@
 // is refused and changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "apu_fixture.h"
+#include "snapshot_bounds.h"
 #include "test_rom.h"
 #include "test_snapshot_support.h"
 
@@ -259,4 +262,145 @@ TEST(SnapshotBounds, PatchedPayloadBytesAreRefusedAfterResealing) {
         EXPECT_EQ(load_blob(m.get(), blob), 0);
         EXPECT_EQ(save_blob(m.get()), good);
     }
+}
+
+namespace {
+
+uint8_t pad_for_step(uint64_t step) {
+    static const uint8_t pads[] = {0x00, 0x01, 0x08, 0x80, 0x41, 0x10, 0x02, 0x00};
+    return pads[(step >> 10) & 7];
+}
+
+// Runs one step at a time until `frames` frames have completed; the state
+// between every two steps must pass the checks.
+void expect_every_step_in_bounds(core_machine* m, int frames, const char* span) {
+    uint64_t step = 0;
+    for (int done = 0; done < frames; ++step) {
+        run_result r{};
+        ASSERT_EQ(core_run_frame(m, pad_for_step(step), 0, 1, &r), 1);
+        ASSERT_TRUE(r.trap_kind == 0 || r.trap_kind == 8) << core_trap_kind_name(int(r.trap_kind));
+        ASSERT_TRUE(machine_state_in_bounds(m))
+            << span << ": refused after step " << step << " at scanline " << m->ppu.scanline << " dot "
+            << m->ppu.dot << ", pc " << std::hex << m->cpu.pc;
+        if (r.completed) ++done;
+    }
+}
+
+}  // namespace
+
+TEST(SnapshotBounds, EveryStateTheRunningCartridgeReachesIsAccepted) {
+    if (std::string(KVX_TEST_ROM) != KVX_CART_ROM) GTEST_SKIP() << "the core is built for another ROM";
+    machine_ptr m = make_attached_machine();
+    ASSERT_TRUE(machine_state_in_bounds(m.get()));
+    // The exercises after reset, the vertical-blank stops, the first sprite DMA.
+    expect_every_step_in_bounds(m.get(), 10, "exercises");
+    ASSERT_GT(m->dma.oam_count, 0u);
+
+    // On to the tune's DMC wave, then every step while its sample plays.
+    for (int frame = 0; frame < 200 && m->dma.dmc_fetches == 0; ++frame) {
+        run_result r{};
+        ASSERT_EQ(core_run_frame(m.get(), 0, 0, 0, &r), 1);
+        ASSERT_TRUE(r.completed);
+        ASSERT_TRUE(machine_state_in_bounds(m.get())) << "after frame " << frame;
+    }
+    ASSERT_GT(m->dma.dmc_fetches, 0u);
+    const uint64_t fetches = m->dma.dmc_fetches;
+    expect_every_step_in_bounds(m.get(), 3, "DMC sample");
+    EXPECT_GT(m->dma.dmc_fetches, fetches);
+
+    // A state in the middle of a frame loads, and so does the trap that
+    // running into RAM raises there.
+    run_result r{};
+    ASSERT_EQ(core_run_frame(m.get(), 0, 0, 4321, &r), 1);
+    ASSERT_EQ(r.trap_kind, 8u);
+    machine_ptr other = make_attached_machine();
+    const std::vector<uint8_t> mid_frame = save_blob(m.get());
+    ASSERT_EQ(load_blob(other.get(), mid_frame), 1);
+    EXPECT_EQ(save_blob(other.get()), mid_frame);
+
+    m->cpu.pc = 0x0300;
+    ASSERT_EQ(core_run_frame(m.get(), 0, 0, 0, &r), 1);
+    ASSERT_EQ(r.trap_kind, 1u);
+    const std::vector<uint8_t> trapped = save_blob(m.get());
+    ASSERT_EQ(load_blob(other.get(), trapped), 1);
+    EXPECT_EQ(core_last_trap_kind(other.get()), 1);
+    EXPECT_EQ(save_blob(other.get()), trapped);
+}
+
+// The audio unit driven to the far ends of its ranges through its own
+// registers, with the checks passed after every cycle: the longest timer
+// reloads, the last position of each sequence, the longest delays, the
+// longest sample.
+class SnapshotBoundsAudio : public ApuTest {
+protected:
+    void checked_cycles(uint64_t n) {
+        for (uint64_t i = 0; i < n; ++i) {
+            cycle();
+            // Stands in for the DMC DMA, which the bus would run here.
+            if (apu.dmc.dma_pending) dmc_fill_buffer(m, uint8_t(i));
+            note_extremes();
+            ASSERT_TRUE(machine_state_in_bounds(m)) << "refused after cycle " << i;
+        }
+    }
+    void checked_write(uint16_t address, uint8_t value) {
+        write(address, value);
+        note_extremes();
+        ASSERT_TRUE(machine_state_in_bounds(m)) << "refused after the write of " << std::hex << address;
+    }
+    void note_extremes() {
+        seen.pulse_timer = std::max<uint32_t>(seen.pulse_timer, apu.pulse1.timer);
+        seen.triangle_timer = std::max<uint32_t>(seen.triangle_timer, apu.triangle.timer);
+        seen.noise_timer = std::max<uint32_t>(seen.noise_timer, apu.noise.timer);
+        seen.dmc_timer = std::max<uint32_t>(seen.dmc_timer, apu.dmc.timer);
+        seen.dmc_remaining = std::max<uint32_t>(seen.dmc_remaining, apu.dmc.remaining);
+        seen.start_delay = std::max<uint32_t>(seen.start_delay, apu.dmc.start_delay);
+        seen.disable_delay = std::max<uint32_t>(seen.disable_delay, apu.dmc.disable_delay);
+        const uint32_t counter = apu.frame.counter;
+        (apu.frame.five_step ? seen.five_step_counter : seen.four_step_counter) =
+            std::max(apu.frame.five_step ? seen.five_step_counter : seen.four_step_counter, counter);
+        if (apu.frame.write_delay != 255)
+            seen.write_delay = std::max<uint32_t>(seen.write_delay, apu.frame.write_delay);
+    }
+    struct {
+        uint32_t pulse_timer = 0, triangle_timer = 0, noise_timer = 0, dmc_timer = 0, dmc_remaining = 0;
+        uint32_t start_delay = 0, disable_delay = 0, four_step_counter = 0, five_step_counter = 0;
+        uint32_t write_delay = 0;
+    } seen;
+};
+
+TEST_F(SnapshotBoundsAudio, FarEndsOfEveryCounterAreAccepted) {
+    checked_write(0x4015, 0x0F);
+    checked_write(0x4000, 0xFF);
+    checked_write(0x4001, 0xF7);  // sweep period 8, shift 7
+    checked_write(0x4002, 0xFF);
+    checked_write(0x4003, 0x07);  // period $7FF
+    checked_write(0x4008, 0xFF);
+    checked_write(0x400A, 0xFF);
+    checked_write(0x400B, 0x07);
+    checked_write(0x400C, 0x3F);
+    checked_write(0x400E, 0x0F);  // the longest noise period
+    checked_write(0x400F, 0x00);
+    checked_write(0x4010, 0x40);  // slowest rate, looping
+    checked_write(0x4012, 0xFF);
+    checked_write(0x4013, 0xFF);  // the longest sample
+    align_next_cycle(false);
+    checked_write(0x4015, 0x1F);  // started on an odd cycle: the longer delay
+    checked_cycles(29830 + 10);   // one whole four-step sequence
+    align_next_cycle(false);
+    checked_write(0x4017, 0x80);  // five-step, written on an odd cycle
+    checked_cycles(37282 + 10);
+    align_next_cycle(false);
+    checked_write(0x4015, 0x0F);  // the DMC stopped on an odd cycle
+    checked_cycles(10);
+
+    EXPECT_EQ(seen.pulse_timer, 0xFFFu);
+    EXPECT_EQ(seen.triangle_timer, 0x7FFu);
+    EXPECT_EQ(seen.noise_timer, 4067u);
+    EXPECT_EQ(seen.dmc_timer, 427u);
+    EXPECT_EQ(seen.dmc_remaining, 0xFF1u);
+    EXPECT_EQ(seen.start_delay, 3u);
+    EXPECT_EQ(seen.disable_delay, 3u);
+    EXPECT_EQ(seen.four_step_counter, 29829u);
+    EXPECT_EQ(seen.five_step_counter, 37281u);
+    EXPECT_EQ(seen.write_delay, 4u);
 }
