@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint64_t kHeaderBytes = 16;
 constexpr uint64_t kBankBytes = 8192;
+constexpr uint64_t kBanks = 64;
 
 std::string hex4(uint32_t v) {
     char buf[8];
@@ -36,19 +37,33 @@ public:
     }
 
     translation run(const std::vector<assembled_span>& spans) {
+        if (image_.size() != kHeaderBytes + kBanks * kBankBytes)
+            throw std::runtime_error("the image is " + std::to_string(image_.size()) + " bytes, not " +
+                                     std::to_string(kHeaderBytes + kBanks * kBankBytes) +
+                                     " (a 16-byte header and 64 banks of 8 KiB)");
         translation t;
         uint64_t covered = 0;  // file offsets below this belong to the last instruction
+        std::string last;      // its source line
         for (assembled_span s : spans) {
-            if (s.file_offset < kHeaderBytes || s.file_offset < covered) continue;
+            if (s.file_offset < kHeaderBytes) continue;
+            if (s.file_offset + s.size > image_.size())
+                fail(s, "the line's bytes lie past the end of the image");
+            if (s.file_offset < covered) fail(s, "the line starts inside the bytes of the instruction at " + last);
             if (note_at(s, note_instruction)) {
                 // Spelled as data, taken as the instruction it is.
+                if (!s.data) fail(s, "kvx_instruction stands before an instruction, not before a data line");
+                const opcode_entry& op = kOpcodeTable[byte_at(s.file_offset)];
+                if (op.executor && s.size != 1u + op.operand_length)
+                    fail(s, "the data line after kvx_instruction holds " + std::to_string(s.size) +
+                                " byte(s), but the instruction it spells takes " +
+                                std::to_string(1 + op.operand_length) + " (write it on one .byte line)");
                 s.data = false;
-                s.size = 1u + kOpcodeTable[byte_at(s.file_offset)].operand_length;
             } else if (s.data) {
                 continue;
             }
             t.instructions.push_back(instruction(s));
             covered = s.file_offset + s.size;
+            last = s.source;
         }
         for (const auto& [k, list] : by_insn_) {
             for (const cart_note* n : list) {
@@ -87,6 +102,11 @@ private:
         ins.opcode = byte_at(s.file_offset);
         const opcode_entry& op = kOpcodeTable[std::size_t(ins.opcode)];
         const std::string where = "bank " + std::to_string(ins.bank) + " pc " + hex4(ins.pc);
+        const uint64_t offset = (s.file_offset - kHeaderBytes) % kBankBytes;
+        if (ins.pc < 0x8000) fail(s, where + ": code in a PRG bank must be linked at $8000 or above");
+        if ((ins.pc & 0x1FFF) != offset)
+            fail(s, where + ": linked at offset " + hex4(ins.pc & 0x1FFF) + " of its window but placed at offset " +
+                        hex4(uint32_t(offset)) + " of the bank (the memory area's start and its place disagree)");
         if (!op.executor) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "$%02X", unsigned(ins.opcode));
@@ -95,6 +115,7 @@ private:
         if (s.size != 1u + op.operand_length)
             fail(s, where + ": the line assembled " + std::to_string(s.size) +
                         " bytes, not one instruction (padding in code belongs in .byte lines)");
+        if (offset + s.size > kBankBytes) fail(s, where + ": the instruction runs past the end of its bank");
         ins.operand_length = op.operand_length;
         const uint32_t b1 = byte_at(s.file_offset + 1), b2 = byte_at(s.file_offset + 2);
         if (op.operand_length == 1)
