@@ -147,8 +147,7 @@ std::string dispatch_source(const std::vector<bool>& present, const std::string&
          "            }\n"
          "        }\n"
          "    }\n"
-         "    raise_dispatch_miss(m, bank, pc);\n"
-         "    return kExecStop;\n"
+         "    return raise_dispatch_miss(m, bank, pc);\n"
          "}\n";
     return s.str();
 }

@@ -151,7 +151,6 @@ translation parse_translation(std::istream& in, const std::string& file_name) {
             ins.operand_length = int(r.decimal("operand length", 0, 255));
             edges_due = std::size_t(r.decimal("edge count", 0, 1000000));
             owner_line = line;
-            ins.edges.reserve(edges_due);
             t.instructions.push_back(std::move(ins));
         } else if (head == "edge") {
             if (edges_due == 0) r.fail("edge line without an instruction that owns it");

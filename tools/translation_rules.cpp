@@ -87,6 +87,9 @@ void check_instruction(const translation_instruction& ins, const std::string& fi
         if (e.mode > 2) edge_fail("mode rule: mode " + std::to_string(e.mode) + " is not 0, 1 or 2");
         if (e.target_bank < -1 || e.target_bank > 63)
             edge_fail("bank rule: target bank " + std::to_string(e.target_bank) + " is neither -1 nor 0..63");
+        // The tables keep texts as C strings: a NUL would cut them short.
+        if (e.note.find('\0') != std::string::npos || e.detail.find('\0') != std::string::npos)
+            edge_fail("text rule: a note or detail holds a NUL byte");
         if (e.detail.size() > kMaxDetailBytes)
             edge_fail("text rule: detail of " + std::to_string(e.detail.size()) + " bytes exceeds " +
                       std::to_string(kMaxDetailBytes));

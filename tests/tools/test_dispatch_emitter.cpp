@@ -1,11 +1,15 @@
 // The emitter's output: a fixed set of files, one table per bank with code.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "dispatch_emitter.h"
+#include "opcode_table.h"
 #include "translation_file.h"
 
 namespace {
@@ -38,6 +42,35 @@ TEST(DispatchEmitter, WritesEveryFileAndTablesOnlyForBanksWithCode) {
     const std::string dispatch = read_all(dir / "translation_dispatch.cpp");
     EXPECT_NE(dispatch.find("&kBank03,"), std::string::npos);
     EXPECT_EQ(dispatch.find("&kBank04"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+// Every instruction of the cartridge (all 127 executors) gets one case,
+// binding its own record to its opcode's executor, and no bank gets more.
+TEST(DispatchEmitter, EachCaseBindsItsRecordToItsOpcodesExecutor) {
+    std::ifstream in(KVX_CART_TRANSLATION);
+    ASSERT_TRUE(in) << KVX_CART_TRANSLATION;
+    const translation t = parse_translation(in, KVX_CART_TRANSLATION);
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "kvx_emit_cart";
+    std::filesystem::create_directories(dir);
+    emit_dispatch(t, KVX_CART_TRANSLATION, dir.string());
+    std::vector<std::string> banks;
+    for (int b = 0; b < kBankCount; ++b) banks.push_back(read_all(dir / generated_file_names()[std::size_t(b)]));
+    std::vector<std::size_t> cases(kBankCount, 0);
+    char line[96];
+    for (const translation_instruction& ins : t.instructions) {
+        std::snprintf(line, sizeof line, "    {%s, &kInsn_%02d_%04X},\n", kOpcodeTable[std::size_t(ins.opcode)].executor,
+                      ins.bank, unsigned(ins.pc));
+        EXPECT_NE(banks[std::size_t(ins.bank)].find(line), std::string::npos) << line;
+        ++cases[std::size_t(ins.bank)];
+    }
+    for (int b = 0; b < kBankCount; ++b) {
+        const std::string& text = banks[std::size_t(b)];
+        std::size_t listed = 0;
+        for (std::size_t at = text.find(", &kInsn_"); at != std::string::npos; at = text.find(", &kInsn_", at + 1))
+            ++listed;
+        EXPECT_EQ(listed, cases[std::size_t(b)]) << "bank " << b;
+    }
     std::filesystem::remove_all(dir);
 }
 

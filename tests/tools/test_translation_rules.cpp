@@ -81,6 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
                     kHead + "insn 63 $E000 $6C $0300 2 1\nedge finite_indirect_target 2 -1 $0000 \"\" \"" +
                         std::string(kMaxDetailBytes + 1, 'x') + "\"\n",
                     "t.txt:3", "exceeds 4096"},
+        broken_case{"NulInDetail",
+                    kHead + "insn 63 $E000 $EA $0000 0 1\nedge sequential_fallthrough 0 63 $E001 \"\" \"a\\x00b\"\n",
+                    "t.txt:3", "text rule: a note or detail holds a NUL byte"},
         broken_case{"MissingVersion", "insn 63 $E000 $EA $0000 0 0\n", "t.txt:1", "first line"},
         broken_case{"OtherVersion", "kvx-translation 2\n", "t.txt:1", "version 2"},
         broken_case{"EdgeWithoutOwner", kHead + kEdge, "t.txt:2", "without an instruction"},
