@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
+#include <utility>
 
+#include "bus.h"
 #include "machine.h"
 #include "step.h"
 #include "test_rom.h"
+#include "translation_file.h"
 
 namespace {
 
@@ -26,6 +30,30 @@ uint16_t cart_symbol(const std::string& name) {
 }
 
 uint8_t ram(const core_machine* m, const char* name) { return m->ram[cart_symbol(name) & 0x07FF]; }
+
+const translation& cart_translation() {
+    static const translation t = [] {
+        std::ifstream in(KVX_CART_TRANSLATION);
+        EXPECT_TRUE(in) << KVX_CART_TRANSLATION;
+        return parse_translation(in, KVX_CART_TRANSLATION);
+    }();
+    return t;
+}
+
+// Maps `bank` at `pc` the way the program would, and puts the CPU there.
+void place(core_machine* m, int bank, uint16_t pc) {
+    mmc3_block& r = m->mmc3;
+    r.bank_select_known = r.r_known[6] = r.r_known[7] = true;
+    if (pc >= 0xA000 && pc < 0xC000) {
+        r.r[7] = uint8_t(bank);
+    } else if (pc < 0xE000) {
+        const bool lower = pc < 0xA000;
+        // Bank 62 is the one the PRG mode puts in the window R6 does not hold.
+        r.bank_select = (bank == 62) == lower ? 0x40 : 0x00;
+        if (bank != 62) r.r[6] = uint8_t(bank);
+    }
+    m->cpu.pc = pc;
+}
 
 class CartProgram : public ::testing::Test {
 protected:
@@ -87,12 +115,16 @@ TEST_F(CartProgram, PositionsWithoutACaseMissWithTheirBankAndPc) {
     const uint16_t reset = cart_symbol("reset");
     const uint16_t lower = cart_symbol("split_lower_routine");  // bank 3 at $8000-$9FFF
     const uint16_t upper = cart_symbol("split_upper_routine");  // bank 3 at $A000-$BFFF
+    std::set<int> banks_with_code;
+    for (const translation_instruction& ins : cart_translation().instructions) banks_with_code.insert(ins.bank);
+    uint8_t empty_bank = 0;
+    while (banks_with_code.count(empty_bank)) ++empty_bank;
     struct probe {
         uint8_t bank;
         uint16_t pc;
     } probes[] = {
         {63, uint16_t(reset + 3)},       // the operand of ldx #$FF
-        {10, 0x8000},                    // a bank without code
+        {empty_bank, 0x8000},            // a bank without code
         {200, 0x8000},                   // no bank at all
         {3, uint16_t(lower + 0x2000)},   // bank 3's lower part asked in the upper window
         {3, uint16_t(upper - 0x2000)},   // and the reverse
@@ -109,10 +141,53 @@ TEST_F(CartProgram, PositionsWithoutACaseMissWithTheirBankAndPc) {
         EXPECT_EQ(t.message, "no generated physical-bank/PC translation exists");
     }
     // A miss leaves a pending trap as it was.
-    EXPECT_EQ(translated_dispatch(m, 10, 0x8000), 1);
+    EXPECT_EQ(translated_dispatch(m, empty_bank, 0x8000), 1);
+    const trap_record first = m->trap;
     EXPECT_EQ(translated_dispatch(m, 63, uint16_t(reset + 3)), 1);
-    EXPECT_EQ(m->trap.bank, 10);
+    EXPECT_EQ(m->trap.code, first.code);
+    EXPECT_EQ(m->trap.bank, empty_bank);
     EXPECT_EQ(m->trap.pc, 0x8000);
+    EXPECT_EQ(m->trap.address, 0x8000);
+    EXPECT_EQ(m->trap.tag, first.tag);
+    EXPECT_EQ(m->trap.message, first.message);
+}
+
+// Each record's own case runs its executor on that very record: the
+// identity check passes (a successor may still trap), its cycle reads the
+// record's opcode byte, and JAM answers 2. The bytes of an operand start no instruction and miss.
+TEST_F(CartProgram, EveryRecordIsReachedThroughItsOwnCase) {
+    core_machine* m = machine.get();
+    const std::vector<uint8_t> rom = load_test_rom();
+    const trap_record clear = m->trap;
+    const translation& t = cart_translation();
+    ASSERT_FALSE(t.instructions.empty());
+    std::set<std::pair<int, uint32_t>> starts;
+    for (const translation_instruction& ins : t.instructions) starts.emplace(ins.bank, ins.pc);
+    for (const translation_instruction& ins : t.instructions) {
+        const std::string where = "bank " + std::to_string(ins.bank) + " pc " + std::to_string(ins.pc);
+        m->trap = clear;
+        place(m, ins.bank, uint16_t(ins.pc));
+        begin_step(m);
+        const uint8_t result = translated_dispatch(m, uint8_t(ins.bank), uint16_t(ins.pc));
+        if (ins.opcode == 0x02)
+            EXPECT_EQ(result, 2) << where;
+        else
+            EXPECT_LE(result, 1) << where;
+        EXPECT_NE(m->trap.code, 1) << where << ": " << m->trap.message;
+        ASSERT_GT(m->bus_log_count, 0u) << where;
+        EXPECT_STREQ(m->bus_log[0].step, "CODE_OPCODE_CYCLE_STATIC_IDENTITY") << where;
+        EXPECT_EQ(m->bus_log[0].address, ins.pc) << where;
+        EXPECT_EQ(m->bus_log[0].value, rom[16 + std::size_t(ins.bank) * 8192 + (ins.pc & 0x1FFF)]) << where;
+        for (int k = 1; k <= ins.operand_length; ++k) {
+            const uint16_t inside = uint16_t(ins.pc + uint32_t(k));
+            EXPECT_EQ(starts.count({ins.bank, inside}), 0u) << where << ": an instruction starts in its operand";
+            m->trap = clear;
+            EXPECT_EQ(translated_dispatch(m, uint8_t(ins.bank), inside), 1) << where;
+            EXPECT_EQ(m->trap.code, 1) << where;
+            EXPECT_EQ(m->trap.bank, ins.bank) << where;
+            EXPECT_EQ(m->trap.pc, inside) << where;
+        }
+    }
 }
 
 TEST_F(CartProgram, ProgramCounterInsideAnOperandStopsTheRunWithDispatchMiss) {
