@@ -28,7 +28,10 @@ TEST(DispatchEmitter, WritesEveryFileAndTablesOnlyForBanksWithCode) {
         "kvx-translation 1\n"
         "insn 3 $B001 $EA $0000 0 1\n"
         "edge sequential_fallthrough 0 3 $B002 \"a \\\"note\\\"\" \"\\x01?\"\n"
-        "insn 3 $8000 $02 $0000 0 0\n");
+        "insn 3 $8000 $02 $0000 0 0\n"
+        "insn 3 $8001 $6C $0300 2 2\n"
+        "edge finite_indirect_target 0 -1 $8000 \"\" \"\"\n"
+        "edge stack_dispatch_terminal 1 -1 $0000 \"\" \"\"\n");
     emit_dispatch(parse_translation(in, "e.txt"), "e.txt", dir.string());
     for (const std::string& name : generated_file_names()) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
     const std::string bank3 = read_all(dir / "translation_bank_03.cpp");
@@ -36,8 +39,15 @@ TEST(DispatchEmitter, WritesEveryFileAndTablesOnlyForBanksWithCode) {
               std::string::npos);
     EXPECT_NE(bank3.find("kInsn_03_8000 = {3, 0x8000, 0x0000, 0x0000, 0, nullptr, 0};"), std::string::npos);
     EXPECT_NE(bank3.find("{exec_jam, &kInsn_03_8000}"), std::string::npos);
-    // Texts become literals with the same bytes.
-    EXPECT_NE(bank3.find("\"a \\\"note\\\"\", \"\\001\\077\""), std::string::npos);
+    // Texts become literals with the same bytes; a kind the core asks for
+    // gets its enumerator, every other kind flow_other.
+    EXPECT_NE(bank3.find("{flow_sequential_fallthrough, \"sequential_fallthrough\", edge_resolved, 3, 0xB002, "
+                         "\"a \\\"note\\\"\", \"\\001\\077\"},"),
+              std::string::npos);
+    EXPECT_NE(bank3.find("{flow_other, \"finite_indirect_target\", edge_resolved, -1, 0x8000, \"\", \"\"},"),
+              std::string::npos);
+    EXPECT_NE(bank3.find("{flow_other, \"stack_dispatch_terminal\", edge_runtime, -1, 0x0000, \"\", \"\"},"),
+              std::string::npos);
     EXPECT_EQ(read_all(dir / "translation_bank_04.cpp").find("kBank04"), std::string::npos);
     const std::string dispatch = read_all(dir / "translation_dispatch.cpp");
     EXPECT_NE(dispatch.find("&kBank03,"), std::string::npos);
