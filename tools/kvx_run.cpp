@@ -92,9 +92,17 @@ int main(int argc, char** argv) {
                     (unsigned long long)totals.runs, seconds, seconds > 0 ? double(totals.runs) / seconds : 0.0,
                     double(totals.steps) / double(totals.runs), seconds > 0 ? double(totals.steps) / seconds / 1e6 : 0.0);
     }
+    bool written = true;
+    for (const png_request& p : o.pngs) {
+        if (p.frame <= totals.runs) continue;
+        std::fprintf(stderr, "kvx_run: no picture for frame %llu: the run ended after %llu frames\n",
+                     (unsigned long long)p.frame, (unsigned long long)totals.runs);
+        written = false;
+    }
     if (!o.wav_path.empty() && !write_wav(o.wav_path, sound, error)) {
         std::fprintf(stderr, "kvx_run: %s\n", error.c_str());
-        return 1;
+        written = false;
     }
-    return (r.trap_kind != 0 && r.trap_kind != 8) ? 3 : 0;
+    if (r.trap_kind != 0 && r.trap_kind != 8) return 3;
+    return written ? 0 : 1;
 }

@@ -64,7 +64,8 @@ const char* run_usage() {
            "  --png FRAME:PATH    write the picture after that frame as PNG\n"
            "  --wav PATH          write the run's sound as 48 kHz mono WAV\n"
            "exit status: 0 when no trap stopped the run (a frame may run out of steps),\n"
-           "3 after a trap, 1 for a ROM the core refuses, 2 for a bad command line\n";
+           "3 after a trap, 1 for a ROM the core refuses or a file not written, 2 for a bad\n"
+           "command line\n";
 }
 
 bool parse_run_options(int argc, char** argv, run_options& o, std::string& error) {
@@ -103,8 +104,9 @@ bool parse_run_options(int argc, char** argv, run_options& o, std::string& error
             if (!value(v)) return false;
             const std::size_t colon = v.find(':');
             png_request r{};
-            if (colon == std::string::npos || !to_number(v.substr(0, colon), r.frame) || colon + 1 == v.size())
-                return error = "bad --png (want FRAME:PATH)", false;
+            if (colon == std::string::npos || !to_number(v.substr(0, colon), r.frame) || r.frame == 0 ||
+                colon + 1 == v.size())
+                return error = "bad --png (want FRAME:PATH, FRAME counting from 1)", false;
             r.path = v.substr(colon + 1);
             o.pngs.push_back(r);
         } else if (arg == "--wav") {
