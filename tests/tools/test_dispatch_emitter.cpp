@@ -1,6 +1,7 @@
 // The emitter's output: a fixed set of files, one table per bank with code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,23 @@ TEST(DispatchEmitter, EachCaseBindsItsRecordToItsOpcodesExecutor) {
         EXPECT_EQ(listed, cases[std::size_t(b)]) << "bank " << b;
     }
     std::filesystem::remove_all(dir);
+}
+
+// The order of the records in the file means nothing: reversed, the
+// cartridge's translation generates the same sources.
+TEST(DispatchEmitter, RecordOrderChangesNothing) {
+    std::ifstream in(KVX_CART_TRANSLATION);
+    ASSERT_TRUE(in) << KVX_CART_TRANSLATION;
+    translation t = parse_translation(in, KVX_CART_TRANSLATION);
+    const std::filesystem::path base = std::filesystem::path(::testing::TempDir()) / "kvx_emit_order";
+    std::filesystem::create_directories(base / "a");
+    std::filesystem::create_directories(base / "b");
+    emit_dispatch(t, "x", (base / "a").string());
+    std::reverse(t.instructions.begin(), t.instructions.end());
+    emit_dispatch(t, "x", (base / "b").string());
+    for (const std::string& name : generated_file_names())
+        EXPECT_EQ(read_all(base / "a" / name), read_all(base / "b" / name)) << name;
+    std::filesystem::remove_all(base);
 }
 
 }  // namespace
