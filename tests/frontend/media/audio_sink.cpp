@@ -44,7 +44,7 @@ void WaitUntilPlayed(SDL_AudioStream* stream) {
     Sleep(400);
 }
 
-std::vector<int16_t> PlayThroughAudioOutput(int volume, int latency_ms, const SampleSource& source) {
+std::vector<int16_t> PlayFramesThroughAudioOutput(int volume, int latency_ms, const FrameFeeder& feed) {
     AudioOutput output;
     InitAudioOutput(&output);
     wchar_t message[384] = L"";
@@ -53,12 +53,8 @@ std::vector<int16_t> PlayThroughAudioOutput(int volume, int latency_ms, const Sa
         return {};
     }
     ResumeAudioOutput(&output);
-    int16_t block[2048];
     const ULONGLONG begin = GetTickCount64();
-    for (int frame = 0;; ++frame) {
-        const size_t count = source(block, 800);
-        if (count == 0) break;
-        QueueAudio(&output, block, count);
+    for (int frame = 0; feed(&output); ++frame) {
         const ULONGLONG due = begin + ULONGLONG(frame + 1) * 1000 / 60;
         const ULONGLONG now = GetTickCount64();
         if (due > now) Sleep(DWORD(due - now));
@@ -67,6 +63,16 @@ std::vector<int16_t> PlayThroughAudioOutput(int volume, int latency_ms, const Sa
     WaitUntilPlayed(output.Stream);
     CloseAudioOutput(&output);
     return ReadAudioSink();
+}
+
+std::vector<int16_t> PlayThroughAudioOutput(int volume, int latency_ms, const SampleSource& source) {
+    int16_t block[800];
+    return PlayFramesThroughAudioOutput(volume, latency_ms, [&](AudioOutput* output) {
+        const size_t count = source(block, 800);
+        if (count == 0) return false;
+        QueueAudio(output, block, count);
+        return true;
+    });
 }
 
 std::vector<int16_t> WithoutSilence(const std::vector<int16_t>& samples) {

@@ -1,8 +1,8 @@
 // Sound that reaches the device: Wine plays through ALSA into a file sink
 // (48 kHz, mono, signed 16-bit raw), and the tests read back what arrived.
 // The ctest entry points ALSA's default device at that file and names it
-// in KVX_AUDIO_SINK. The cartridge's own sound can be checked the same way:
-// PlayThroughAudioOutput with a source that reads the core.
+// in KVX_AUDIO_SINK. The cartridge's own sound is checked the same way in
+// test_cartridge_sound.cpp.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -77,8 +77,7 @@ TEST_F(AudioDeviceTest, GainReachesTheDevice) {
 
 TEST_F(AudioDeviceTest, AudioOutputPlaysTheFilteredToneAtItsPitch) {
     // A 600 Hz tone in the core's range (0 to 32767, centred at 16384),
-    // filtered as the pump filters the core's samples. The cartridge's own
-    // sound comes in the same way: a source that reads the core.
+    // filtered as the pump filters the core's samples.
     int32_t previous = 0, high_pass = 0, low_pass = 0;
     size_t made = 0;
     const size_t total = 48000 * 3 / 2;

@@ -25,30 +25,6 @@ uint8_t IndexAt(int x, int y) { return uint8_t(((x / 16) + (y / 16) * 16 + (x / 
 // The screen colour of an index: 0x00RRGGBB.
 uint32_t ColourAt(int x, int y) { return NesPalette[IndexAt(x, y) & 0x3F]; }
 
-// The window's pixels as 0x00RRGGBB, rows from the top.
-std::vector<uint32_t> ReadWindow(HWND hwnd, int width, int height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    HDC window = GetDC(hwnd);
-    BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
-    ReleaseDC(hwnd, window);
-    std::vector<uint32_t> pixels(static_cast<uint32_t*>(bits), static_cast<uint32_t*>(bits) + size_t(width) * height);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    for (uint32_t& p : pixels) p &= 0x00FFFFFF;
-    return pixels;
-}
-
 class VideoPixelTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -72,7 +48,7 @@ protected:
     std::vector<uint32_t> PresentAndRead(int scale, int correct_aspect) {
         EXPECT_EQ(PresentFrame(presenter.get(), scale, correct_aspect), 1);
         GdiFlush();
-        return ReadWindow(window->Handle(), kClientWidth, kClientHeight);
+        return ReadWindowPixels(window->Handle(), kClientWidth, kClientHeight);
     }
 
     std::unique_ptr<VideoPresenter> presenter = std::make_unique<VideoPresenter>();

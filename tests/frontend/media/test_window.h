@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 class TestWindow {
 public:
     // A visible pop-up window whose client area is width x height at (x, y).
@@ -18,3 +21,7 @@ public:
 private:
     HWND hwnd_;
 };
+
+// The window's pixels as 0x00RRGGBB, rows from the top, read back from its
+// device context.
+std::vector<uint32_t> ReadWindowPixels(HWND hwnd, int width, int height);
