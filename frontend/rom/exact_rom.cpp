@@ -4,11 +4,10 @@
 
 #include "common/message_buffer.h"
 #include "core_interface.h"
+#include "ines_header.h"
 #include "rom_profile.h"
 
-// "NES" 1A, 32 x 16 KiB PRG, no CHR, mapper 4 (MMC3) with no other flags.
-const uint8_t ExactRomHeader[16] = {0x4E, 0x45, 0x53, 0x1A, 0x20, 0x00, 0x40, 0x00,
-                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+const uint8_t (&ExactRomHeader)[16] = kExactInesHeader;
 const uint8_t (&ExactRomDigest)[32] = kRomFileDigest;
 
 int CheckExactRom(const RomImage* image, char* message, size_t capacity) {

@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core_interface.h"
 #include "rom/rom_image.h"
 
-constexpr uint64_t ExactRomSize = 524304;  // 16-byte iNES header + 512 KiB PRG
-extern const uint8_t ExactRomHeader[16];
-// SHA-256 of the whole file: the very constant the core's attach compares with.
+constexpr uint64_t ExactRomSize = CORE_ROM_FILE_BYTES;  // 16-byte iNES header + 512 KiB PRG
+// The header and the SHA-256 of the whole file: the very constants the
+// core's attach compares with.
+extern const uint8_t (&ExactRomHeader)[16];
 extern const uint8_t (&ExactRomDigest)[32];
 
 // 1 with "Exact Korvex (USA) ROM" when the image is that dump; otherwise 0

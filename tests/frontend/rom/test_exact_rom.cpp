@@ -42,6 +42,10 @@ TEST(ExactRom, TheSealedRomIsAccepted) {
 }
 
 TEST(ExactRom, HeaderAndDigestAreTheOnesTheCoreChecks) {
+    // "NES" 1A, 32 x 16 KiB PRG, no CHR, mapper 4 (MMC3) with no other flags.
+    const uint8_t header[16] = {0x4E, 0x45, 0x53, 0x1A, 0x20, 0x00, 0x40, 0x00,
+                                0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    EXPECT_EQ(std::memcmp(ExactRomHeader, header, 16), 0);
     EXPECT_EQ(std::memcmp(SealedRom().data(), ExactRomHeader, 16), 0);
     uint8_t digest[32];
     sha256(digest, SealedRom().data(), SealedRom().size());
