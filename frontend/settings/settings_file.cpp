@@ -87,19 +87,24 @@ void WriteInt(const IniKey& name, int32_t value) {
     Write(name.section, name.key, std::to_wstring(value));
 }
 
-// The private-profile writer makes a new file in the ANSI code page, where a
-// folder name outside it would be lost. A file that starts as UTF-16LE with
-// its byte-order mark is kept in UTF-16 by every later write.
-void CreateUnicodeIniFile() {
-    const HANDLE file = CreateFileW(SettingsIniPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;  // exists already, or cannot be made
-    static const unsigned char kByteOrderMark[2] = {0xFF, 0xFE};
-    DWORD written = 0;
-    const bool ok = WriteFile(file, kByteOrderMark, sizeof kByteOrderMark, &written, nullptr) &&
-                    written == sizeof kByteOrderMark;
+// The private-profile writer fills a new or empty file in the ANSI code page,
+// where a folder name outside it would be lost. A file that starts as UTF-16LE
+// with its byte-order mark is kept in UTF-16 by every later write.
+void MakeUnicodeIniFile() {
+    const HANDLE file = CreateFileW(SettingsIniPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;  // cannot be made or is in use: the writer decides
+    const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+    LARGE_INTEGER size{};
+    bool ok = true;
+    if (GetFileSizeEx(file, &size) && size.QuadPart == 0) {
+        static const unsigned char kByteOrderMark[2] = {0xFF, 0xFE};
+        DWORD written = 0;
+        ok = WriteFile(file, kByteOrderMark, sizeof kByteOrderMark, &written, nullptr) &&
+             written == sizeof kByteOrderMark;
+    }
     CloseHandle(file);
-    if (!ok) DeleteFileW(SettingsIniPath.c_str());
+    if (!ok && created) DeleteFileW(SettingsIniPath.c_str());
 }
 
 void FlushIniFile() {
@@ -171,7 +176,7 @@ void LoadSettings() {
 }
 
 void SaveSettings() {
-    CreateUnicodeIniFile();
+    MakeUnicodeIniFile();
     const LauncherSettings& s = CurrentSettings;
     Write(L"General", L"SettingsVersion", std::to_wstring(kSettingsVersion));
     WriteInt(kIntegerScale, s.IntegerScale);

@@ -158,6 +158,19 @@ TEST_F(SettingsFile, ExistingRomFolderOtherThanTheDefaultIsKept) {
     EXPECT_TRUE(DirectoryExists(DefaultRomFolder()));  // made all the same
 }
 
+TEST_F(SettingsFile, RelativeRomFolderIsKeptAsWritten) {
+    wchar_t previous[MAX_PATH] = {};
+    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder_.Path().c_str()));
+    ASSERT_TRUE(CreateDirectoryW(L"Games", nullptr));
+    WriteIni("[General]\r\nSettingsVersion=2\r\nRomFolder=Games\r\n");
+    const std::vector<uint8_t> before = ReadFileBytes(Ini());
+    Load();
+    SetCurrentDirectoryW(previous);  // before the folder is removed
+    EXPECT_EQ(RomFolderPath, L"Games");
+    EXPECT_EQ(ReadFileBytes(Ini()), before);
+}
+
 TEST_F(SettingsFile, MissingEmptyOrStaleRomFolderIsRewrittenWithTheDefault) {
     const std::string cases[] = {
         "",
@@ -341,6 +354,17 @@ class UnicodeSettingsFile : public SettingsFile {
 protected:
     UnicodeSettingsFile() : SettingsFile(L" K\u00f6rvex \u4f60\u597d \u0416") {}
 };
+
+TEST_F(UnicodeSettingsFile, AnEmptyFileIsFilledInUtf16) {
+    ASSERT_TRUE(WriteFileBytes(Ini(), {}));
+    Load();
+    const std::vector<uint8_t> bytes = ReadFileBytes(Ini());
+    ASSERT_GE(bytes.size(), 2u);
+    ASSERT_EQ(bytes[0], 0xFF);
+    ASSERT_EQ(bytes[1], 0xFE);
+    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    EXPECT_NE(text.find(L"RomFolder=" + DefaultRomFolder() + L"\r\n"), std::wstring::npos);
+}
 
 TEST_F(UnicodeSettingsFile, RomFolderOutsideAsciiSurvivesTheFile) {
     Load();
