@@ -77,22 +77,24 @@ TEST_F(AdapterOverCore, RunWithoutRomIsRefusedAndChangesNothing) {
 
 TEST_F(AdapterOverCore, EveryRunTheCoreCarriesOutIsRemembered) {
     ASSERT_EQ(CoreHandleAttachRom(handle_, &rom_), 1);
-    // One step cannot finish a frame: the run ends at the step limit or a trap.
+    // One step cannot finish a frame: the run ends at the step limit.
     run_result result{};
     EXPECT_EQ(CoreHandleRunFrame(handle_, 0, 0, 1, &result), 0);
     EXPECT_EQ(result.completed, 0);
-    EXPECT_NE(result.trap_kind, 0u);
-    EXPECT_EQ(CoreHandleTrapKind(handle_), int(result.trap_kind));
+    EXPECT_EQ(result.trap_kind, 8u);
+    EXPECT_EQ(CoreHandleTrapKind(handle_), 8);
+    EXPECT_STREQ(CoreHandleTrapName(CoreHandleTrapKind(handle_)), "step_limit");
     EXPECT_EQ(CoreHandlePc(handle_), result.pc);
     EXPECT_EQ(CoreHandleFrameNumber(handle_), result.vblank_end);
     EXPECT_NE(CoreHandlePc(handle_), 0u);
 
-    // With the core's own budget the adapter's verdict follows the result.
+    // With the core's own budget (0) the cartridge's first frame completes.
     result = run_result{};
-    const int ran = CoreHandleRunFrame(handle_, 0, 0, 0, &result);
-    EXPECT_EQ(ran, result.completed && result.trap_kind == 0 ? 1 : 0);
+    EXPECT_EQ(CoreHandleRunFrame(handle_, 0, 0, 0, &result), 1);
+    EXPECT_EQ(result.completed, 1);
+    EXPECT_EQ(CoreHandleTrapKind(handle_), 0);
     EXPECT_EQ(CoreHandlePc(handle_), result.pc);
-    EXPECT_EQ(CoreHandleFrameNumber(handle_), result.vblank_end);
+    EXPECT_EQ(CoreHandleFrameNumber(handle_), 1u);
 }
 
 TEST_F(AdapterOverCore, AttachResetsTheRememberedValuesFirst) {

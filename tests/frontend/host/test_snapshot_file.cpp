@@ -133,6 +133,22 @@ TEST_F(SnapshotFile, LoadFailuresAreReportedByCause) {
     EXPECT_EQ(FakeCore.load_calls, 1);
 }
 
+// The runtime measures files with a 32-bit position: a file of 2 GiB cannot
+// be measured and never reaches the core. Sparse, so it costs no disk.
+TEST_F(SnapshotFile, FileOfTwoGibibytesIsNotCompatible) {
+    const HANDLE file = CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end;
+    end.QuadPart = 2147483648LL;
+    const bool sized = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    ASSERT_TRUE(sized);
+    std::string message;
+    EXPECT_EQ(Load(target_, &message), 4);
+    EXPECT_EQ(message, "The snapshot is not compatible");
+    EXPECT_EQ(FakeCore.load_calls, 0);
+}
+
 TEST_F(SnapshotFile, CoreRefusalsAndMisreportsAreNotWritten) {
     struct Case {
         const char* what;
