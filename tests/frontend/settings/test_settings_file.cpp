@@ -159,14 +159,15 @@ TEST_F(SettingsFile, ExistingRomFolderOtherThanTheDefaultIsKept) {
 }
 
 TEST_F(SettingsFile, RelativeRomFolderIsKeptAsWritten) {
+    ASSERT_TRUE(CreateDirectoryW((folder_ / L"Games").c_str(), nullptr));
+    WriteIni("[General]\r\nSettingsVersion=2\r\nRomFolder=Games\r\n");
+    const std::vector<uint8_t> before = ReadFileBytes(Ini());
+    // The folder is named relative to the current directory.
     wchar_t previous[MAX_PATH] = {};
     ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
     ASSERT_TRUE(SetCurrentDirectoryW(folder_.Path().c_str()));
-    ASSERT_TRUE(CreateDirectoryW(L"Games", nullptr));
-    WriteIni("[General]\r\nSettingsVersion=2\r\nRomFolder=Games\r\n");
-    const std::vector<uint8_t> before = ReadFileBytes(Ini());
     Load();
-    SetCurrentDirectoryW(previous);  // before the folder is removed
+    SetCurrentDirectoryW(previous);  // before the test folder is removed
     EXPECT_EQ(RomFolderPath, L"Games");
     EXPECT_EQ(ReadFileBytes(Ini()), before);
 }
