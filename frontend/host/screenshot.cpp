@@ -62,11 +62,16 @@ std::wstring ScreenshotFileName(const SYSTEMTIME& time, uint32_t counter) {
 }
 
 bool SaveScreenshot(const std::wstring& program_folder, const uint32_t* pixels, uint32_t width, uint32_t height,
-                    const SYSTEMTIME& time) {
+                    const SYSTEMTIME* time) {
     const std::wstring folder = program_folder + L"\\Screenshots";
     if (!EnsureDirectory(folder)) return false;
+    SYSTEMTIME now{};
+    if (!time) {
+        GetLocalTime(&now);
+        time = &now;
+    }
     std::wstring path;
-    const HANDLE file = CreateScreenshotFile(folder, time, &path);
+    const HANDLE file = CreateScreenshotFile(folder, *time, &path);
     if (file == INVALID_HANDLE_VALUE) return false;
     bool complete = WriteBmp(file, pixels, width, height);
     if (!CloseHandle(file)) complete = false;
@@ -86,7 +91,5 @@ bool CaptureScreenshot(LiveGame* game) {
     std::unique_ptr<uint32_t[]> copy(new (std::nothrow) uint32_t[size_t(width) * height]);
     if (!copy) return false;
     std::copy(video.Pixels, video.Pixels + size_t(width) * height, copy.get());
-    SYSTEMTIME time{};
-    GetLocalTime(&time);
-    return SaveScreenshot(ProgramDirectory(), copy.get(), width, height, time);
+    return SaveScreenshot(ProgramDirectory(), copy.get(), width, height);
 }

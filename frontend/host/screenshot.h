@@ -21,7 +21,8 @@ bool WriteAllBytes(HANDLE file, const uint8_t* bytes, uint32_t count);
 std::wstring ScreenshotFileName(const SYSTEMTIME& time, uint32_t counter);
 
 // Writes width x height pixels (rows from the top, red in the low byte) into
-// <program_folder>\Screenshots under the first free counter for `time`.
-// A file that cannot be completed is deleted again.
+// <program_folder>\Screenshots under the first free counter for the local
+// time, read once the folder is there (or for `time`, when given). A file
+// that cannot be completed is deleted again.
 bool SaveScreenshot(const std::wstring& program_folder, const uint32_t* pixels, uint32_t width, uint32_t height,
-                    const SYSTEMTIME& time);
+                    const SYSTEMTIME* time = nullptr);

@@ -133,14 +133,26 @@ TEST_F(InformationWindowTest, NarrowClientPutsCloseAtTheLeftAndKeepsTheTextOnePi
     EXPECT_EQ(close.top, client.bottom - 44 > 0 ? client.bottom - 44 : 0);
 }
 
-TEST_F(InformationWindowTest, AboutWhileTheWelcomeIsOpenRaisesTheWelcomeUnchanged) {
-    ShowWelcome(owner);
-    HWND welcome = InformationWindow;
-    OpenAbout();
-    EXPECT_EQ(InformationWindow, welcome);
-    EXPECT_EQ(TextOf(welcome), L"Welcome to Korvex (NES)");
-    EXPECT_EQ(TextOf(TextControl()), kWelcome);
-    EXPECT_TRUE(ForegroundUnlessElsewhere(welcome));
+TEST_F(InformationWindowTest, AboutWhileAWindowIsOpenRaisesItUnchanged) {
+    struct Case {
+        bool welcome;
+        const wchar_t* title;
+        const std::wstring& text;
+    };
+    for (const Case& c : {Case{true, L"Welcome to Korvex (NES)", kWelcome}, Case{false, L"About Korvex", kAbout}}) {
+        SCOPED_TRACE(c.title);
+        if (c.welcome) ShowWelcome(owner);
+        else OpenAbout();
+        HWND open = InformationWindow;
+        SetForegroundWindow(owner);
+        OpenAbout();
+        EXPECT_EQ(InformationWindow, open);
+        EXPECT_EQ(TextOf(open), c.title);
+        EXPECT_EQ(TextOf(TextControl()), c.text);
+        EXPECT_EQ(Children(open).size(), 2u);
+        EXPECT_TRUE(ForegroundUnlessElsewhere(open));
+        DestroyWindow(open);
+    }
 }
 
 TEST_F(InformationWindowTest, WelcomeReplacesAnOpenWindow) {
@@ -152,7 +164,11 @@ TEST_F(InformationWindowTest, WelcomeReplacesAnOpenWindow) {
     EXPECT_EQ(TextOf(InformationWindow), L"Welcome to Korvex (NES)");
     EXPECT_EQ(TextOf(TextControl()), kWelcome);
 
+    // The fresh window shows its text from the top again.
     HWND first = InformationWindow;
+    SetWindowPos(first, nullptr, 0, 0, 620, 200, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageW(TextControl(), EM_LINESCROLL, 0, 6);
+    ASSERT_GT(SendMessageW(TextControl(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
     ShowWelcome(owner);
     EXPECT_FALSE(IsWindow(first));
     EXPECT_NE(InformationWindow, nullptr);

@@ -58,7 +58,7 @@ TEST_F(ScreenshotFile, BytesAreTheHeaderThenTheRowsBottomUp) {
     // 3 x 2: rows of 9 colour bytes and 3 fill bytes.
     const uint32_t pixels[6] = {0xFF030201u, 0xFF060504u, 0xFF090807u,   // top row
                                 0xFF0C0B0Au, 0xFF0F0E0Du, 0xFF121110u};  // bottom row
-    ASSERT_TRUE(SaveScreenshot(folder.Path(), pixels, 3, 2, kTime));
+    ASSERT_TRUE(SaveScreenshot(folder.Path(), pixels, 3, 2, &kTime));
     std::vector<uint8_t> expected(kBmpHeaderSize);
     BuildBmpHeader(3, 2, expected.data());
     const std::vector<uint8_t> rows = {0x0C, 0x0B, 0x0A, 0x0F, 0x0E, 0x0D, 0x12, 0x11, 0x10, 0, 0, 0,
@@ -72,7 +72,7 @@ TEST_F(ScreenshotFile, GamePictureIsUprightAt256By240) {
     std::vector<uint32_t> pixels(256 * 240);
     for (uint32_t y = 0; y < 240; ++y)
         for (uint32_t x = 0; x < 256; ++x) pixels[y * 256 + x] = 0xFF000000u | y << 8 | x;
-    ASSERT_TRUE(SaveScreenshot(folder.Path(), pixels.data(), 256, 240, kTime));
+    ASSERT_TRUE(SaveScreenshot(folder.Path(), pixels.data(), 256, 240, &kTime));
     const std::vector<uint8_t> bytes = ReadFileBytes(Shot(0));
     ASSERT_EQ(bytes.size(), 184374u);
     // The file's first row is the picture's bottom row (y 239).
@@ -88,8 +88,8 @@ TEST_F(ScreenshotFile, GamePictureIsUprightAt256By240) {
 
 TEST_F(ScreenshotFile, SameMillisecondTakesTheNextCounter) {
     const uint32_t pixel = 0xFF112233u;
-    ASSERT_TRUE(SaveScreenshot(folder.Path(), &pixel, 1, 1, kTime));
-    ASSERT_TRUE(SaveScreenshot(folder.Path(), &pixel, 1, 1, kTime));
+    ASSERT_TRUE(SaveScreenshot(folder.Path(), &pixel, 1, 1, &kTime));
+    ASSERT_TRUE(SaveScreenshot(folder.Path(), &pixel, 1, 1, &kTime));
     EXPECT_EQ(FilesIn(Shots()),
               (std::set<std::wstring>{ScreenshotFileName(kTime, 0), ScreenshotFileName(kTime, 1)}));
 }
@@ -99,30 +99,30 @@ TEST_F(ScreenshotFile, ExistingNameIsLeftAndTheNextFreeCounterTaken) {
     ASSERT_TRUE(WriteFileText(Shot(0), "keep"));
     ASSERT_TRUE(WriteFileText(Shot(2), "keep too"));
     const uint32_t pixel = 0xFF112233u;
-    ASSERT_TRUE(SaveScreenshot(folder.Path(), &pixel, 1, 1, kTime));
+    ASSERT_TRUE(SaveScreenshot(folder.Path(), &pixel, 1, 1, &kTime));
     EXPECT_EQ(ReadFileBytes(Shot(1)).size(), 58u);
     EXPECT_EQ(ReadFileBytes(Shot(0)), std::vector<uint8_t>({'k', 'e', 'e', 'p'}));
-    ASSERT_TRUE(SaveScreenshot(folder.Path(), &pixel, 1, 1, kTime));
+    ASSERT_TRUE(SaveScreenshot(folder.Path(), &pixel, 1, 1, &kTime));
     EXPECT_TRUE(FileExists(Shot(3)));
 }
 
 TEST_F(ScreenshotFile, AFileNamedScreenshotsMakesTheCaptureFail) {
     ASSERT_TRUE(WriteFileText(Shots(), "not a folder"));
     const uint32_t pixel = 0;
-    EXPECT_FALSE(SaveScreenshot(folder.Path(), &pixel, 1, 1, kTime));
+    EXPECT_FALSE(SaveScreenshot(folder.Path(), &pixel, 1, 1, &kTime));
     EXPECT_TRUE(FileExists(Shots()));
 }
 
 TEST_F(ScreenshotFile, MissingProgramFolderFailsAndCreatesNothing) {
     const uint32_t pixel = 0;
-    EXPECT_FALSE(SaveScreenshot(folder / L"gone", &pixel, 1, 1, kTime));
+    EXPECT_FALSE(SaveScreenshot(folder / L"gone", &pixel, 1, 1, &kTime));
     EXPECT_FALSE(DirectoryExists(folder / L"gone"));
 }
 
 TEST_F(ScreenshotFile, UnicodeProgramFolder) {
     TestFolder unicode(L"-\u00dcn\u00efc\u00f6d\u00e9-\u96ea");
     const uint32_t pixel = 0xFF0000FFu;
-    ASSERT_TRUE(SaveScreenshot(unicode.Path(), &pixel, 1, 1, kTime));
+    ASSERT_TRUE(SaveScreenshot(unicode.Path(), &pixel, 1, 1, &kTime));
     const std::vector<uint8_t> bytes = ReadFileBytes(unicode / L"Screenshots" + L"\\" + ScreenshotFileName(kTime, 0));
     ASSERT_EQ(bytes.size(), 58u);
     EXPECT_EQ(bytes[54 + 2], 0xFF);  // red
