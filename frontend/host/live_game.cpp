@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "common/program_paths.h"
 #include "common/text_convert.h"
@@ -15,6 +16,9 @@
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
+
+// Made by calloc and released by free: it must stay a plain record.
+static_assert(std::is_trivial_v<LiveGame>);
 
 namespace {
 
@@ -133,13 +137,11 @@ bool StartLiveGame(HWND launcher, const wchar_t* rom_path, wchar_t* message, int
     }
 
     game->frameTimer = CreateFrameTimer();
+    // Only the arming's own counter read decides; this one just starts the clock.
     double now = 0.0;
-    bool clock_ok = game->frameTimer && game->counterFrequency > 0 && ReadFrameCounter(&now);
-    if (clock_ok) {
-        game->deadline = FramePeriod(game->counterFrequency) + now;
-        clock_ok = ArmFrameTimer(game);
-    }
-    if (!clock_ok) {
+    ReadFrameCounter(&now);
+    game->deadline = FramePeriod(game->counterFrequency) + now;
+    if (!ArmFrameTimer(game)) {
         CopyMessage(message, capacity, L"The emulation frame timer could not be created.");
         DestroyWindow(window);
         return false;

@@ -1,6 +1,5 @@
 #include "launcher/game_view.h"
 
-
 #include "host/frame_tick.h"
 #include "host/live_game.h"
 #include "launcher/globals.h"

@@ -6,10 +6,13 @@ namespace {
 
 int64_t Now = 0;
 bool Fails = false;
+int FailsLeft = 0;  // reads still to fail before the clock works again
 
 BOOL WINAPI ReadFake(LARGE_INTEGER* count) {
-    count->QuadPart = Fails ? 0 : Now;
-    return Fails ? FALSE : TRUE;
+    const bool fail = Fails || FailsLeft > 0;
+    if (FailsLeft > 0) --FailsLeft;
+    count->QuadPart = fail ? 0 : Now;
+    return fail ? FALSE : TRUE;
 }
 
 }  // namespace
@@ -17,6 +20,7 @@ BOOL WINAPI ReadFake(LARGE_INTEGER* count) {
 FakeClock::FakeClock() {
     Now = 0;
     Fails = false;
+    FailsLeft = 0;
     FrameCounterSource = ReadFake;
 }
 
@@ -30,4 +34,8 @@ void FakeClock::Set(double now) {
 
 void FakeClock::Fail(bool fail) {
     Fails = fail;
+}
+
+void FakeClock::FailNextReads(int count) {
+    FailsLeft = count;
 }

@@ -15,4 +15,6 @@ public:
 
     static void Set(double now);
     static void Fail(bool fail);
+    // Only the next `count` reads fail.
+    static void FailNextReads(int count);
 };

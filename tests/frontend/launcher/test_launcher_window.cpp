@@ -145,6 +145,47 @@ TEST_F(LauncherTest, AFullScreenGameViewIsBorderlessOverTheMonitorAndComesBack) 
     EXPECT_EQ(GetWindowLongW(launcher_, GWL_STYLE) & WS_OVERLAPPEDWINDOW, style & WS_OVERLAPPEDWINDOW);
 }
 
+TEST_F(LauncherTest, AMaximisedLauncherIsMaximisedAgainAfterTheBorderlessView) {
+    ShowWindow(launcher_, SW_MAXIMIZE);
+    ASSERT_TRUE(IsZoomed(launcher_));
+    CurrentSettings.FullScreenOnPlay = 1;
+    SelectRom();
+    Command(CommandRun);
+    ASSERT_TRUE(BorderlessGameView);
+    KeyDown(VK_ESCAPE);
+    EXPECT_TRUE(IsZoomed(launcher_));
+    EXPECT_EQ(GetWindowLongW(launcher_, GWL_STYLE) & WS_CAPTION, static_cast<LONG>(WS_CAPTION));
+}
+
+TEST_F(LauncherTest, TheReturnUsesWhatTheFirstEntrySaved) {
+    RECT before{};
+    GetWindowRect(launcher_, &before);
+    SelectRom();
+    Command(CommandRun);
+    ASSERT_TRUE(IsZoomed(launcher_));
+    CurrentSettings.FullScreenOnPlay = 1;
+    EnterGameView(launcher_);  // shown already: nothing changes, nothing is saved again
+    EXPECT_FALSE(BorderlessGameView);
+    EXPECT_TRUE(IsZoomed(launcher_));
+    KeyDown(VK_ESCAPE);
+    RECT after{};
+    GetWindowRect(launcher_, &after);
+    EXPECT_TRUE(EqualRect(&before, &after)) << "the normal rectangle from before the game";
+}
+
+TEST_F(LauncherTest, EscapeResumesAGameThatATrapPausedInTheGameView) {
+    SelectRom();
+    Command(CommandRun);
+    ASSERT_TRUE(InGameView);
+    CurrentLiveGame->paused = true;  // as a frame that did not complete leaves it
+    KeyDown(VK_ESCAPE);
+    EXPECT_FALSE(IsGamePaused());
+    EXPECT_TRUE(InGameView);
+    EXPECT_EQ(GetMenu(launcher_), nullptr);
+    EXPECT_EQ(Text(StatusLine), L"Korvex resumed. Press Escape to return to Launcher.");
+    EXPECT_EQ(Text(PlayPauseButton), L"&Pause");
+}
+
 TEST_F(LauncherTest, EscapeAndPlayDoNothingWithoutAGame) {
     KeyDown(VK_ESCAPE);
     Command(CommandPlay);
@@ -295,6 +336,20 @@ TEST_F(LauncherTest, TheWindowKeepsItsMinimumSizeAndLaysOutTheStrip) {
     GetWindowRect(GamePlaceholder, &placeholder);
     EXPECT_EQ(status.right - status.left, client.right - 24);
     EXPECT_EQ(placeholder.bottom - placeholder.top, client.bottom - kLauncherStripHeight);
+}
+
+TEST_F(LauncherTest, AMinimisedWindowLaysOutWithSidesOfOne) {
+    ShowWindow(launcher_, SW_MINIMIZE);
+    RECT client{};
+    GetClientRect(launcher_, &client);
+    ASSERT_EQ(client.right, 0) << "a minimised window has no client area";
+    LayoutLauncher(launcher_);
+    RECT placeholder{}, status{};
+    GetWindowRect(GamePlaceholder, &placeholder);
+    GetWindowRect(StatusLine, &status);
+    EXPECT_EQ(placeholder.right - placeholder.left, 1);
+    EXPECT_EQ(placeholder.bottom - placeholder.top, 1);
+    EXPECT_EQ(status.right - status.left, 1);
 }
 
 TEST_F(LauncherTest, ExitAndCloseEndTheGameAndPostTheQuit) {

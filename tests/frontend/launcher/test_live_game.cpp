@@ -164,6 +164,16 @@ TEST_F(LiveGameStart, AClockThatCannotBeReadEndsTheStartThroughTheWindow) {
     ExpectNothingLeft();
 }
 
+TEST_F(LiveGameStart, OnlyTheArmingsCounterReadCanFailTheStart) {
+    FakeClock clock;
+    FakeClock::Set(1e9);
+    FakeClock::FailNextReads(1);  // the read that starts the clock gives 0
+    ASSERT_TRUE(Start(rom_)) << std::wstring(message_);
+    EXPECT_DOUBLE_EQ(CurrentLiveGame->deadline, FramePeriod(CurrentLiveGame->counterFrequency));
+    StopLiveGame();
+    ExpectNothingLeft();
+}
+
 TEST_F(LiveGameStart, DestroyingTheLauncherEndsTheGame) {
     ASSERT_TRUE(Start(rom_));
     DestroyWindow(parent_);

@@ -97,6 +97,24 @@ TEST_F(Routing, ShortcutsReachTheLauncherWhereverTheFocusIs) {
     EXPECT_EQ(FakeTools.bindings + FakeTools.settings, 2);
 }
 
+TEST_F(Routing, AShortcutPressedInsideAToolWindowStaysThere) {
+    HWND settings = OpenTool(&SettingsWindow);
+    Route(settings, WM_KEYDOWN, VK_F5);
+    EXPECT_EQ(FakeTools.bindings, 0);
+    const std::vector<std::pair<HWND, UINT>> expected = {{settings, VK_F5}};
+    EXPECT_EQ(ToolLog, expected) << "the tool window's own keyboard handling took it";
+}
+
+TEST_F(Routing, InTheGameViewTabIsAGameKeyNotNavigation) {
+    CurrentSettings.KeyboardKeys[5] = VK_TAB;  // A
+    SelectRom();
+    Command(CommandRun);
+    ASSERT_TRUE(InGameView);
+    Route(launcher_, WM_KEYDOWN, VK_TAB);
+    EXPECT_EQ(CurrentLiveGame->heldKeys, 0x01);
+    EXPECT_EQ(GetFocus(), launcher_);
+}
+
 TEST_F(Routing, TabMovesBetweenTheLaunchersControlsInTheLauncherView) {
     SetFocus(BrowseRunButton);
     Route(BrowseRunButton, WM_KEYDOWN, VK_TAB);

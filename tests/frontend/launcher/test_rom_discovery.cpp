@@ -1,5 +1,7 @@
 // Finding the ROM in the Rom folder, and checking one chosen file.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <dlgs.h>
 
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "launcher/globals.h"
 #include "launcher/message_box_watcher.h"
 #include "rom/rom_discovery.h"
+#include "settings/launcher_settings.h"
 #include "support/test_folder.h"
 
 namespace {
@@ -105,6 +108,75 @@ TEST_F(RomDiscovery, AChosenBadFileIsReportedAndKeepsTheEarlierSelection) {
     EXPECT_EQ(boxes.Boxes()[0].Text, L"SHA-256 does not match Korvex (USA)");
     EXPECT_EQ(boxes.Boxes()[1].Caption, L"Korvex ROM");
     EXPECT_FALSE(boxes.Boxes()[1].Text.empty());
+}
+
+// Answers the first open-file dialog of this thread with one path, as a
+// user who types it and presses Open.
+class DialogAnswer {
+public:
+    explicit DialogAnswer(const std::wstring& path) {
+        Path = path;
+        Title.clear();
+        Hook = SetWindowsHookExW(WH_CBT, Answer, nullptr, GetCurrentThreadId());
+    }
+    ~DialogAnswer() { UnhookWindowsHookEx(Hook); }
+    DialogAnswer(const DialogAnswer&) = delete;
+    DialogAnswer& operator=(const DialogAnswer&) = delete;
+
+    static inline std::wstring Path;
+    static inline std::wstring Title;  // the dialog's caption, once it showed
+
+private:
+    static LRESULT CALLBACK Answer(int code, WPARAM wparam, LPARAM lparam) {
+        if (code == HCBT_ACTIVATE && Title.empty()) {
+            HWND dialog = reinterpret_cast<HWND>(wparam);
+            wchar_t name[32] = {};
+            GetClassNameW(dialog, name, 32);
+            if (lstrcmpW(name, L"#32770") == 0) {
+                wchar_t caption[128] = {};
+                GetWindowTextW(dialog, caption, 128);
+                Title = caption;
+                if (!SetDlgItemTextW(dialog, edt1, Path.c_str())) SetDlgItemTextW(dialog, cmb13, Path.c_str());
+                PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            }
+        }
+        return CallNextHookEx(Hook, code, wparam, lparam);
+    }
+    static inline HHOOK Hook = nullptr;
+};
+
+class RomBrowsing : public RomDiscovery {
+protected:
+    void SetUp() override {
+        RomDiscovery::SetUp();
+        SettingsIniPath = folder_ / L"settings.ini";
+        RomFolderPath = L"C:\\before";
+    }
+};
+
+TEST_F(RomBrowsing, AChosenGoodFileIsSelectedAndItsFolderSaved) {
+    Put(L"x.nes", true);
+    {
+        DialogAnswer answer(rom_ + L"\\x.nes");
+        EXPECT_TRUE(BrowseForRom(nullptr));
+        EXPECT_EQ(DialogAnswer::Title, L"Select Korvex (USA) ROM");
+    }
+    EXPECT_EQ(SelectedRomPath, rom_ + L"\\x.nes");
+    EXPECT_EQ(RomFolderPath, rom_) << "no trailing backslash";
+    wchar_t saved[512] = {};
+    GetPrivateProfileStringW(L"General", L"RomFolder", L"", saved, 512, SettingsIniPath.c_str());
+    EXPECT_EQ(std::wstring(saved), rom_);
+}
+
+TEST_F(RomBrowsing, ACancelledDialogChangesNothing) {
+    MessageBoxWatcher boxes;  // presses Cancel
+    SelectedRomPath = L"C:\\earlier.nes";
+    EXPECT_FALSE(BrowseForRom(nullptr));
+    ASSERT_EQ(boxes.Boxes().size(), 1u) << "the dialog itself, and no message after it";
+    EXPECT_EQ(boxes.Boxes()[0].Caption, L"Select Korvex (USA) ROM");
+    EXPECT_EQ(SelectedRomPath, L"C:\\earlier.nes");
+    EXPECT_EQ(RomFolderPath, L"C:\\before");
+    EXPECT_FALSE(FileExists(SettingsIniPath));
 }
 
 }  // namespace
