@@ -122,6 +122,24 @@ TEST_F(Routing, TabMovesBetweenTheLaunchersControlsInTheLauncherView) {
     EXPECT_TRUE(IsChild(launcher_, GetFocus()));
 }
 
+TEST_F(Routing, TabCyclesTheInformationWindowsTextAndButtonAndLeavesOtherWindowsAlone) {
+    HWND information = OpenTool(&InformationWindow);
+    HWND text = CreateWindowExW(0, L"EDIT", L"guide", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_READONLY,
+                                0, 0, 200, 100, information, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND close = CreateWindowExW(0, L"BUTTON", L"&Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 120, 80, 30,
+                                 information, reinterpret_cast<HMENU>(INT_PTR(1)), GetModuleHandleW(nullptr), nullptr);
+    SetFocus(text);
+    Route(text, WM_KEYDOWN, VK_TAB);
+    EXPECT_EQ(GetFocus(), close);
+    Route(close, WM_KEYDOWN, VK_TAB);
+    EXPECT_EQ(GetFocus(), text);
+
+    SetFocus(BrowseRunButton);
+    Route(BrowseRunButton, WM_KEYDOWN, VK_TAB);
+    EXPECT_TRUE(IsChild(launcher_, GetFocus())) << "Tab in the launcher stays in the launcher";
+    EXPECT_NE(GetFocus(), BrowseRunButton);
+}
+
 TEST_F(Routing, AQuitEndsTheLoopAndLeavesLaterMessagesQueued) {
     PostThreadMessageW(GetCurrentThreadId(), WM_QUIT, 7, 0);  // queued in order, unlike PostQuitMessage
     PostMessageW(launcher_, WM_COMMAND, CommandAbout, 0);
