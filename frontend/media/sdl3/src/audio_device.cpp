@@ -1,12 +1,14 @@
 // The playback device: waveOut on the default device (WAVE_MAPPER), fed by
 // a thread of the device's own that refills each finished buffer from the
 // stream. While paused the thread takes nothing from the stream, so what was
-// put stays queued.
+// put stays queued; a pause also drops what waveOut still holds, so that a
+// resume never plays sound from before the pause.
 #include <windows.h>
 #include <mmsystem.h>
 
 #include <atomic>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "audio_objects.h"
@@ -18,6 +20,10 @@ namespace {
 
 constexpr int kBufferCount = 8;
 constexpr int kBufferSamples = 480;  // 10 ms each
+// Below this many buffers with the driver, a buffer goes out even when the
+// stream cannot fill it (the rest is silence); above it the thread waits for
+// a whole buffer's worth, so no silence is cut into sound that is arriving.
+constexpr int kLeastBuffersQueued = 2;
 
 std::atomic<AudioDeviceMode> device_mode{AudioDeviceMode::WaveOut};
 
@@ -42,18 +48,25 @@ struct AudioDevice {
 
 namespace {
 
+bool WithDriver(const WAVEHDR& header) {
+    // The driver clears WHDR_INQUEUE when it has played the buffer.
+    return (static_cast<const volatile DWORD&>(header.dwFlags) & WHDR_INQUEUE) != 0;
+}
+
 void Feed(AudioDevice* device) {
     while (!device->Quit.load()) {
         WaitForSingleObject(device->Wake, 100);
         if (device->Quit.load()) break;
+        std::lock_guard<std::mutex> hold(device->StateLock);
+        if (device->Paused) continue;
+        int queued = 0;
+        for (const WAVEHDR& header : device->Headers) queued += WithDriver(header) ? 1 : 0;
         for (int i = 0; i < kBufferCount; ++i) {
-            std::lock_guard<std::mutex> hold(device->StateLock);
-            if (device->Paused) break;
             WAVEHDR& header = device->Headers[i];
-            // The driver clears WHDR_INQUEUE when it has played the buffer.
-            if (static_cast<volatile DWORD&>(header.dwFlags) & WHDR_INQUEUE) continue;
+            if (WithDriver(header)) continue;
+            if (queued >= kLeastBuffersQueued && !AudioStreamHolds(device->Stream, kBufferSamples)) break;
             PullAudioStream(device->Stream, device->Buffers[i], kBufferSamples);
-            waveOutWrite(device->WaveOut, &header, sizeof header);
+            if (waveOutWrite(device->WaveOut, &header, sizeof header) == MMSYSERR_NOERROR) ++queued;
         }
     }
 }
@@ -83,7 +96,14 @@ bool StartWaveOut(AudioDevice* device) {
         header.dwBufferLength = sizeof device->Buffers[i];
         waveOutPrepareHeader(device->WaveOut, &header, sizeof header);
     }
-    device->Thread = std::thread(Feed, device);
+    try {
+        device->Thread = std::thread(Feed, device);
+    } catch (const std::system_error&) {
+        for (WAVEHDR& header : device->Headers) waveOutUnprepareHeader(device->WaveOut, &header, sizeof header);
+        waveOutClose(device->WaveOut);
+        CloseHandle(device->Wake);
+        return SDL_SetError("Couldn't start the audio device's thread");
+    }
     return true;
 }
 
@@ -123,16 +143,13 @@ bool PauseDevice(AudioDevice* device) {
         ++device->Pauses;
     }
     if (device->Manual) return true;
-    const MMRESULT result = waveOutPause(device->WaveOut);
-    if (result != MMSYSERR_NOERROR) return SDL_SetError("waveOutPause failed (%u)", unsigned(result));
+    // The thread writes no more buffers now; hand back those waveOut holds.
+    const MMRESULT result = waveOutReset(device->WaveOut);
+    if (result != MMSYSERR_NOERROR) return SDL_SetError("waveOutReset failed (%u)", unsigned(result));
     return true;
 }
 
 bool ResumeDevice(AudioDevice* device) {
-    if (!device->Manual) {
-        const MMRESULT result = waveOutRestart(device->WaveOut);
-        if (result != MMSYSERR_NOERROR) return SDL_SetError("waveOutRestart failed (%u)", unsigned(result));
-    }
     {
         std::lock_guard<std::mutex> hold(device->StateLock);
         device->Paused = false;

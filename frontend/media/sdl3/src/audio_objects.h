@@ -17,6 +17,10 @@ struct AudioDevice;
 
 constexpr int kAudioRate = 48000;
 
+// True when the queue holds the input for `count` output samples at the
+// stream's frequency ratio, so pulling them gives no silence.
+bool AudioStreamHolds(SDL_AudioStream* stream, size_t count);
+
 }  // namespace sdl_layer
 
 struct SDL_AudioStream {

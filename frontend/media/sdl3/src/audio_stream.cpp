@@ -59,6 +59,15 @@ size_t PullAudioStream(SDL_AudioStream* stream, int16_t* out, size_t count) {
     return produced;
 }
 
+bool AudioStreamHolds(SDL_AudioStream* stream, size_t count) {
+    if (count == 0) return true;
+    std::lock_guard<std::mutex> hold(stream->Lock);
+    // The last output sample lies at this position of the queue; between two
+    // samples it needs the one after it too.
+    const double last = stream->Phase + double(count - 1) * double(stream->Ratio);
+    return double(stream->Count) > std::ceil(last);
+}
+
 }  // namespace sdl_layer
 
 extern "C" bool SDL_PutAudioStreamData(SDL_AudioStream* stream, const void* buf, int len) {
