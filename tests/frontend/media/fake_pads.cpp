@@ -3,11 +3,14 @@
 #include "media/sdl3/pad_reader.h"
 
 FakePad FakePads[XUSER_MAX_COUNT];
+unsigned FakePadStateReads[XUSER_MAX_COUNT];
 
 namespace {
 
 DWORD WINAPI FakeGetState(DWORD user, XINPUT_STATE* state) {
-    if (user >= XUSER_MAX_COUNT || !FakePads[user].Connected) return ERROR_DEVICE_NOT_CONNECTED;
+    if (user >= XUSER_MAX_COUNT) return ERROR_BAD_ARGUMENTS;
+    ++FakePadStateReads[user];
+    if (!FakePads[user].Connected) return ERROR_DEVICE_NOT_CONNECTED;
     state->dwPacketNumber = 1;
     state->Gamepad = FakePads[user].State;
     return ERROR_SUCCESS;
@@ -27,6 +30,7 @@ const sdl_layer::PadReader kFakeReader{FakeGetState, FakeGetCapabilities};
 
 void InstallFakePads() {
     for (FakePad& pad : FakePads) pad = {false, XINPUT_DEVSUBTYPE_GAMEPAD, {}};
+    for (unsigned& reads : FakePadStateReads) reads = 0;
     sdl_layer::SetPadReader(&kFakeReader);
 }
 

@@ -12,6 +12,8 @@ struct FakePad {
 
 // XInput's four user slots; all disconnected after InstallFakePads.
 extern FakePad FakePads[XUSER_MAX_COUNT];
+// How often each slot's state was asked for since InstallFakePads.
+extern unsigned FakePadStateReads[XUSER_MAX_COUNT];
 
 void InstallFakePads();
 void RemoveFakePads();

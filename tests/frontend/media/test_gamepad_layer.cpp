@@ -218,6 +218,60 @@ TEST_F(GamepadLayerTest, BackgroundHintZeroReadsReleasedWhileAnotherProgramIsInF
     SDL_CloseGamepad(pad);
 }
 
+// Asking XInput about an empty slot is slow: an update asks only the slots
+// that hold a pad, and the empty ones are asked when the pads are listed.
+TEST_F(GamepadLayerTest, UpdatesAskOnlyTheSlotsThatHoldAPad) {
+    FakePads[1].Connected = true;
+    Start();
+    SDL_Gamepad* pad = SDL_OpenGamepad(Ids().at(0));
+    ASSERT_NE(pad, nullptr);
+    for (unsigned& reads : FakePadStateReads) reads = 0;
+    for (int i = 0; i < 10; ++i) SDL_UpdateGamepads();
+    EXPECT_EQ(FakePadStateReads[0], 0u);
+    EXPECT_EQ(FakePadStateReads[1], 10u);
+    EXPECT_EQ(FakePadStateReads[2], 0u);
+    EXPECT_EQ(FakePadStateReads[3], 0u);
+
+    FakePads[3].Connected = true;
+    SDL_UpdateGamepads();
+    EXPECT_EQ(FakePadStateReads[3], 0u);
+    EXPECT_EQ(Ids().size(), 2u) << "listing finds the new pad";
+    EXPECT_EQ(FakePadStateReads[0], 1u);
+    EXPECT_EQ(FakePadStateReads[3], 1u);
+    SDL_CloseGamepad(pad);
+}
+
+// SDL reads a hint as a flag this way: "0..." and "false" in any case
+// clear it, any other text sets it, and an empty one leaves the default.
+struct HintCase {
+    const char* value;
+    bool allows_background;
+};
+
+class GamepadBackgroundHint : public GamepadLayerTest, public testing::WithParamInterface<HintCase> {};
+
+TEST_P(GamepadBackgroundHint, IsReadAsSdlReadsAFlag) {
+    FakePads[0].Connected = true;
+    FakePads[0].State.wButtons = XINPUT_GAMEPAD_A;
+    Start();
+    SDL_Gamepad* pad = SDL_OpenGamepad(Ids().at(0));
+    ASSERT_NE(pad, nullptr);
+    HWND front = GetForegroundWindow();
+    DWORD process = 0;
+    if (front) GetWindowThreadProcessId(front, &process);
+    const bool ours = front && process == GetCurrentProcessId();
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, GetParam().value);
+    SDL_UpdateGamepads();
+    EXPECT_EQ(SDL_GetGamepadButton(pad, SDL_GAMEPAD_BUTTON_SOUTH), GetParam().allows_background || ours);
+    SDL_CloseGamepad(pad);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, GamepadBackgroundHint,
+                         testing::Values(HintCase{"1", true}, HintCase{"2", true}, HintCase{"yes", true},
+                                         HintCase{"TRUE", true}, HintCase{"0", false}, HintCase{"00", false},
+                                         HintCase{"false", false}, HintCase{"FaLsE", false},
+                                         HintCase{"", false}));
+
 TEST_F(GamepadLayerTest, QuitClosesEveryPadAndForgetsThem) {
     FakePads[0].Connected = true;
     Start();

@@ -20,7 +20,7 @@ TEST(SdlErrorText, JoinsTheStepAndSdlsTextConvertedFromUtf8) {
 }
 
 TEST(SdlErrorText, EmptySdlErrorGetsEachPartsFallback) {
-    SDL_ClearError();
+    SDL_SetError("%s", "");
     wchar_t message[384];
     FormatVideoError(message, 384, L"Unable to initialize SDL video");
     EXPECT_EQ(std::wstring(message), L"Unable to initialize SDL video: Unknown SDL error");

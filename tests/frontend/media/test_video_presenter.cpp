@@ -106,6 +106,23 @@ TEST_F(VideoPresenterTest, WindowThatIsGoneFailsWhileWrappingAndUndoesTheStart) 
     EXPECT_FALSE(VideoRunning(other.Handle()));
 }
 
+TEST_F(VideoPresenterTest, DrawingWhollyOutsideTheOutputCoversNothingAndSucceeds) {
+    TestWindow window(320, 240);
+    ASSERT_EQ(CreateVideoPresenter(presenter.get(), window.Handle(), 0, message, 384), 1) << message;
+    ASSERT_TRUE(SDL_RenderClear(presenter->Renderer));
+    const float huge = 3.0e38f;
+    const SDL_FRect outside[] = {
+        {400.0f, 0.0f, 256.0f, 240.0f},   {0.0f, 300.0f, 256.0f, 240.0f}, {-300.0f, 0.0f, 256.0f, 240.0f},
+        {0.0f, -250.0f, 256.0f, 240.0f},  {huge, huge, huge, huge},        {-huge, -huge, 10.0f, 10.0f},
+    };
+    for (const SDL_FRect& rect : outside)
+        EXPECT_TRUE(SDL_RenderTexture(presenter->Renderer, presenter->Texture, nullptr, &rect))
+            << rect.x << ", " << rect.y << " " << SDL_GetError();
+    const SDL_FRect everything{-huge, -huge, huge, huge};
+    EXPECT_TRUE(SDL_RenderTexture(presenter->Renderer, presenter->Texture, &everything, &everything))
+        << SDL_GetError();
+}
+
 TEST_F(VideoPresenterTest, NullPresenterIsIgnored) {
     TestWindow window(64, 64);
     EXPECT_EQ(CreateVideoPresenter(nullptr, window.Handle(), 0, message, 384), 0);

@@ -21,8 +21,3 @@ extern "C" bool SDL_SetError(const char* format, ...) {
     va_end(args);
     return false;
 }
-
-extern "C" bool SDL_ClearError(void) {
-    last_error[0] = '\0';
-    return true;
-}

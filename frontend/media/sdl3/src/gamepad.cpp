@@ -1,7 +1,9 @@
 // Gamepads over XInput. Each of XInput's four user slots that reports a pad
 // is one connected gamepad with an instance id of its own; a pad that goes
-// and comes back gets a new id. The state of every pad is read once per
-// SDL_UpdateGamepads, and the gamepad calls answer from that reading.
+// and comes back gets a new id. The state of every connected pad is read
+// once per SDL_UpdateGamepads, and the gamepad calls answer from that
+// reading. Asking XInput about an empty slot is slow, so empty slots are
+// asked only when the pads are listed (and at the start), never per update.
 #include <windows.h>
 #include <xinput.h>
 
@@ -66,24 +68,36 @@ void Detach(UserSlot& slot) {
     slot = {};
 }
 
+// Reads every connected pad; a pad that no longer answers is gone.
 void Scan() {
     const bool allowed = InputAllowed();
     for (DWORD user = 0; user < kUserCount; ++user) {
         UserSlot& slot = users[user];
+        if (!slot.Id) continue;
         XINPUT_STATE state{};
         if (reader.GetState(user, &state) != ERROR_SUCCESS) {
-            if (slot.Id) Detach(slot);
+            Detach(slot);
             continue;
-        }
-        if (!slot.Id) {
-            XINPUT_CAPABILITIES capabilities{};
-            slot.Id = NewId();
-            slot.SubType = reader.GetCapabilities(user, XINPUT_FLAG_GAMEPAD, &capabilities) == ERROR_SUCCESS
-                               ? capabilities.SubType
-                               : BYTE(XINPUT_DEVSUBTYPE_GAMEPAD);
         }
         slot.State = allowed ? state.Gamepad : XINPUT_GAMEPAD{};
         if (slot.Open) slot.Open->State = slot.State;
+    }
+}
+
+// Asks the empty slots whether a pad has come.
+void FindNewPads() {
+    const bool allowed = InputAllowed();
+    for (DWORD user = 0; user < kUserCount; ++user) {
+        UserSlot& slot = users[user];
+        if (slot.Id) continue;
+        XINPUT_STATE state{};
+        if (reader.GetState(user, &state) != ERROR_SUCCESS) continue;
+        XINPUT_CAPABILITIES capabilities{};
+        slot.Id = NewId();
+        slot.SubType = reader.GetCapabilities(user, XINPUT_FLAG_GAMEPAD, &capabilities) == ERROR_SUCCESS
+                           ? capabilities.SubType
+                           : BYTE(XINPUT_DEVSUBTYPE_GAMEPAD);
+        slot.State = allowed ? state.Gamepad : XINPUT_GAMEPAD{};
     }
 }
 
@@ -111,7 +125,7 @@ void SetPadReader(const PadReader* replacement) {
 void StartGamepads() {
     std::lock_guard<std::recursive_mutex> hold(pad_lock);
     started = true;
-    Scan();
+    FindNewPads();
 }
 
 // Like a quit of SDL's gamepad subsystem, this closes every gamepad still
@@ -148,6 +162,7 @@ extern "C" SDL_JoystickID* SDL_GetGamepads(int* count) {
         SDL_SetError("Gamepad subsystem has not been initialized");
         return nullptr;
     }
+    FindNewPads();
     std::vector<SDL_JoystickID> ids;
     for (const UserSlot& slot : users)
         if (slot.Id) ids.push_back(slot.Id);

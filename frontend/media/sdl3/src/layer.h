@@ -17,7 +17,8 @@ bool AudioStarted();
 void StartGamepads();
 void StopGamepads();
 
-// A hint's value read as a flag ("1" or "true" set it); `fallback` when unset.
+// A hint's value read as a flag, as SDL reads one: "0" and "false" (in any
+// case) clear it, any other text sets it; `fallback` when unset or empty.
 bool HintFlag(const char* name, bool fallback);
 
 // Typed reads of a property set; the fallback when the set or the property

@@ -86,8 +86,15 @@ bool OutputSize(SDL_Renderer* renderer, int* width, int* height) {
     return true;
 }
 
+// Far beyond any output, and safe to add two of in an int.
+constexpr float kFarEdge = 1 << 28;
+
+float Bounded(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, -kFarEdge, kFarEdge); }
+
 // A pixel belongs to a float edge when its centre lies inside it.
-int PixelEdge(float edge) { return int(std::ceil(edge - 0.5f)); }
+int PixelEdge(float edge) { return int(std::ceil(Bounded(edge) - 0.5f)); }
+
+int NearestPixel(float value) { return int(std::lround(Bounded(value))); }
 
 }  // namespace
 
@@ -154,10 +161,10 @@ extern "C" bool SDL_RenderTexture(SDL_Renderer* renderer, SDL_Texture* texture, 
 
     int sx = 0, sy = 0, sw = texture->Width, sh = texture->Height;
     if (srcrect) {
-        sx = int(std::lround(srcrect->x));
-        sy = int(std::lround(srcrect->y));
-        sw = int(std::lround(srcrect->w));
-        sh = int(std::lround(srcrect->h));
+        sx = NearestPixel(srcrect->x);
+        sy = NearestPixel(srcrect->y);
+        sw = NearestPixel(srcrect->w);
+        sh = NearestPixel(srcrect->h);
         // Only the part inside the texture is drawn.
         if (sx < 0) { sw += sx; sx = 0; }
         if (sy < 0) { sh += sy; sy = 0; }
@@ -168,10 +175,13 @@ extern "C" bool SDL_RenderTexture(SDL_Renderer* renderer, SDL_Texture* texture, 
     if (dstrect) {
         dx = PixelEdge(dstrect->x);
         dy = PixelEdge(dstrect->y);
-        dw = PixelEdge(dstrect->x + dstrect->w) - dx;
-        dh = PixelEdge(dstrect->y + dstrect->h) - dy;
+        dw = PixelEdge(Bounded(dstrect->x) + Bounded(dstrect->w)) - dx;
+        dh = PixelEdge(Bounded(dstrect->y) + Bounded(dstrect->h)) - dy;
     }
-    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || !renderer->BackDc) return true;  // nothing to cover
+    // Nothing to cover; StretchDIBits would report a wholly clipped copy as
+    // a failure.
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || !renderer->BackDc) return true;
+    if (dx >= width || dy >= height || dx + dw <= 0 || dy + dh <= 0) return true;
 
     // Describe the source rows alone, so the source origin is never
     // subject to GDI's bottom-up convention.

@@ -49,8 +49,8 @@ extern "C" bool SDL_UpdateTexture(SDL_Texture* texture, const SDL_Rect* rect, co
     if (!pixels) return SDL_SetError("Parameter 'pixels' is invalid");
     SDL_Rect area{0, 0, texture->Width, texture->Height};
     if (rect) {
-        if (rect->x < 0 || rect->y < 0 || rect->w < 0 || rect->h < 0 || rect->x + rect->w > texture->Width ||
-            rect->y + rect->h > texture->Height)
+        if (rect->x < 0 || rect->y < 0 || rect->w < 0 || rect->h < 0 ||
+            int64_t(rect->x) + rect->w > texture->Width || int64_t(rect->y) + rect->h > texture->Height)
             return SDL_SetError("Parameter 'rect' is invalid");
         area = *rect;
     }

@@ -30,7 +30,6 @@ void SDL_free(void* memory);
 const char* SDL_GetError(void);
 // printf-style; always returns false, so a failing path can return it.
 bool SDL_SetError(const char* format, ...);
-bool SDL_ClearError(void);
 
 // ---- Subsystems ----------------------------------------------------------
 
@@ -199,10 +198,10 @@ typedef enum SDL_GamepadAxis {
 // Number of Windows mappings read from the file, or -1 when it cannot be read.
 int SDL_AddGamepadMappingsFromFile(const char* file);
 void SDL_SetGamepadEventsEnabled(bool enabled);
-// Notices pads that came or went and reads the state of every open pad.
+// Notices pads that went and reads the state of every connected pad.
 void SDL_UpdateGamepads(void);
-// Zero-terminated ids of the connected pads, in the order they were found;
-// free with SDL_free.
+// Zero-terminated ids of the connected pads, in the order they were found
+// (pads that came since the last list are found here); free with SDL_free.
 SDL_JoystickID* SDL_GetGamepads(int* count);
 SDL_GUID SDL_GetGamepadGUIDForID(SDL_JoystickID instance_id);
 // Lowercase hex, two digits a byte, cut to cbGUID - 1 characters.
