@@ -13,7 +13,10 @@
 #
 # Needs (Debian 12): cmake g++-mingw-w64-x86-64-posix wine64 wine fonts-wine,
 # and xvfb for the pixel tests.
-set -eu
+set -eEu
+# Every failure says what failed: a step that stops the run silently leaves
+# nothing to go on.
+trap 'status=$?; echo "$0: line $LINENO: \"$BASH_COMMAND\" failed with exit code $status" >&2' ERR
 
 if [ $# -lt 2 ]; then
     echo "usage: $0 <native build dir> <windows build dir> [ctest args...]" >&2
@@ -72,7 +75,8 @@ stop_all() {
 trap stop_all EXIT
 if [ -n "$pixel_display" ]; then
     kvx_wine_xvfb 1280x1024 "$pixel_display"
-    (kvx_wine_env "$build_dir" desktop && kvx_wine_server_start)
+    kvx_wine_env "$build_dir" desktop
+    kvx_wine_server_start
 fi
 kvx_wine_env "$build_dir"
 kvx_wine_server_start

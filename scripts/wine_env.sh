@@ -40,6 +40,7 @@ kvx_wine_reg() {
 # once; a prefix whose setup did not finish is made again.
 kvx_wine_make_prefix() {
     [ -f "$WINEPREFIX/.kvx-ready" ] && return 0
+    wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     DISPLAY= wineboot -i >/dev/null 2>&1 &&
         DISPLAY= "$1" &&
@@ -100,7 +101,7 @@ kvx_wine_xvfb() {
 }
 
 kvx_wine_stop() {
-    wineserver -k 2>/dev/null
+    wineserver -k 2>/dev/null || true
     if [ -n "${KVX_XVFB_PID:-}" ]; then
         kill "$KVX_XVFB_PID" 2>/dev/null
         wait "$KVX_XVFB_PID" 2>/dev/null
@@ -110,9 +111,20 @@ kvx_wine_stop() {
 }
 
 kvx_wine_server_start() {
-    wineserver -p
+    # A run that was killed leaves its server running, and `wineserver -p`
+    # then exits with code 2 without a word: stop that one first.
+    if wineserver -k 2>/dev/null; then
+        echo "stopped a Wine server left running for $WINEPREFIX" >&2
+    fi
+    if ! wineserver -p; then
+        echo "could not start a Wine server for $WINEPREFIX" >&2
+        return 1
+    fi
     # The first program of a server session starts Wine's own services, which
     # inherit its output handles: started under ctest, they would hold the
     # test's output pipe open and ctest would wait on it until its timeout.
-    wine cmd /c exit </dev/null >/dev/null 2>&1
+    if ! wine cmd /c exit </dev/null >"$WINEPREFIX.start.log" 2>&1; then
+        echo "Wine could not run a program in $WINEPREFIX; see $WINEPREFIX.start.log" >&2
+        return 1
+    fi
 }

@@ -8,8 +8,11 @@ HHOOK Hook = nullptr;
 std::vector<SeenBox> Seen;
 
 LRESULT CALLBACK WatchDialogs(int code, WPARAM wparam, LPARAM lparam) {
-    if (code == HCBT_ACTIVATE) {
-        HWND window = reinterpret_cast<HWND>(wparam);
+    HWND window = reinterpret_cast<HWND>(wparam);
+    // Wine also reports here the activation of another program's window (one
+    // it picks when a window of this thread closes): only this thread's
+    // boxes are the test's.
+    if (code == HCBT_ACTIVATE && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
         wchar_t name[32] = {};
         GetClassNameW(window, name, 32);
         if (lstrcmpW(name, L"#32770") == 0) {

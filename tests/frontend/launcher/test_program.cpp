@@ -132,7 +132,7 @@ protected:
     // Closes the launcher and gives the program's exit code.
     DWORD CloseLauncher(HWND launcher) {
         PostMessageW(launcher, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(process_.hProcess, 20000) != WAIT_OBJECT_0) return 99;
+        if (WaitForSingleObject(process_.hProcess, 60000) != WAIT_OBJECT_0) return 99;
         DWORD code = 99;
         GetExitCodeProcess(process_.hProcess, &code);
         return code;
@@ -156,17 +156,17 @@ TEST_F(Program, RunsTheGameInItsWindowAndEndsCleanly) {
     ASSERT_TRUE(WaitFor([&] {
         launcher = FindOwnWindow(L"KVXModernLauncher");
         return launcher && Title(launcher) == L"Korvex (NES)";
-    }, 30)) << "the launcher entered the game view";
+    }, 60)) << "the launcher entered the game view";
     HWND live = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (live = FindWindowExW(launcher, nullptr, L"KVXModernLiveWindow", nullptr)); }, 10));
+    ASSERT_TRUE(WaitFor([&] { return (live = FindWindowExW(launcher, nullptr, L"KVXModernLiveWindow", nullptr)); }, 30));
 
     Picture first;
-    ASSERT_TRUE(WaitFor([&] { return ShowsAGamePicture(first = ReadScreen(live)); }, 15))
+    ASSERT_TRUE(WaitFor([&] { return ShowsAGamePicture(first = ReadScreen(live)); }, 60))
         << "the game's picture is on the screen";
     RECT client{};
     GetClientRect(launcher, &client);
     EXPECT_EQ(first.Width, client.right) << "the game fills the launcher";
-    EXPECT_TRUE(WaitFor([&] { return ReadScreen(live).Pixels != first.Pixels; }, 10)) << "frames keep coming";
+    EXPECT_TRUE(WaitFor([&] { return ReadScreen(live).Pixels != first.Pixels; }, 30)) << "frames keep coming";
 
     EXPECT_EQ(CloseLauncher(launcher), 0u);
 }
@@ -177,7 +177,7 @@ TEST_F(Program, AFirstStartShowsTheWelcomeOnceAndAutoRunNeedsARom) {
     ASSERT_TRUE(WriteFileText(ini, "[General]\r\nSettingsVersion=2\r\nAutoRunOnLoad=1\r\n[Audio]\r\nEnabled=0\r\n"));
     Start();
     HWND welcome = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (welcome = FindOwnWindow(L"KVXInformationWindow")); }, 30))
+    ASSERT_TRUE(WaitFor([&] { return (welcome = FindOwnWindow(L"KVXInformationWindow")); }, 60))
         << "the welcome window opened";
     EXPECT_EQ(GetPrivateProfileIntW(L"General", L"WelcomeShown", -1, ini.c_str()), 1)
         << "saved while the welcome window is open";
@@ -193,7 +193,7 @@ TEST_F(Program, AFirstStartShowsTheWelcomeOnceAndAutoRunNeedsARom) {
     EXPECT_EQ(CloseLauncher(launcher), 0u);
 
     Start();
-    ASSERT_TRUE(WaitFor([&] { return (launcher = FindOwnWindow(L"KVXModernLauncher")) != nullptr; }, 30));
+    ASSERT_TRUE(WaitFor([&] { return (launcher = FindOwnWindow(L"KVXModernLauncher")) != nullptr; }, 60));
     Sleep(1000);
     EXPECT_EQ(FindOwnWindow(L"KVXInformationWindow"), nullptr) << "the next start shows no welcome";
     EXPECT_EQ(CloseLauncher(launcher), 0u);

@@ -51,15 +51,6 @@ protected:
     void OpenAbout() { ShowInformationWindow(owner, L"About Korvex", AboutText, 520, 320); }
     static HWND TextControl() { return FindWindowExW(InformationWindow, nullptr, L"EDIT", nullptr); }
     static HWND CloseButton() { return GetDlgItem(InformationWindow, 1); }
-    // Tests run side by side in other processes, whose windows may take the
-    // foreground at any moment: only a foreground window of this process
-    // tells.
-    static bool ForegroundUnlessElsewhere(HWND window) {
-        HWND foreground = GetForegroundWindow();
-        DWORD process = 0;
-        GetWindowThreadProcessId(foreground, &process);
-        return foreground == window || process != GetCurrentProcessId();
-    }
     static RECT ChildBox(HWND child) {
         RECT box{};
         GetWindowRect(child, &box);
@@ -150,7 +141,7 @@ TEST_F(InformationWindowTest, AboutWhileAWindowIsOpenRaisesItUnchanged) {
         EXPECT_EQ(TextOf(open), c.title);
         EXPECT_EQ(TextOf(TextControl()), c.text);
         EXPECT_EQ(Children(open).size(), 2u);
-        EXPECT_TRUE(ForegroundUnlessElsewhere(open));
+        EXPECT_EQ(GetForegroundWindow(), open);
         DestroyWindow(open);
     }
 }
@@ -188,7 +179,7 @@ TEST_P(InformationWindowClose, DestroysClearsAndActivatesTheOwner) {
     }
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(InformationWindow, nullptr);
-    EXPECT_TRUE(ForegroundUnlessElsewhere(owner));
+    EXPECT_EQ(GetForegroundWindow(), owner);
     // The next request opens a new one.
     OpenAbout();
     EXPECT_NE(InformationWindow, nullptr);
