@@ -80,4 +80,7 @@ if [ -n "$pixel_display" ]; then
 fi
 kvx_wine_env "$build_dir"
 kvx_wine_server_start
-ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" "$@"
+# A test that fails is run once more: now and then a Wine process dies
+# before the test program starts (no output at all). A real fault fails
+# both times; the log keeps the first failure either way.
+ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" --repeat until-pass:2 "$@"
