@@ -99,34 +99,5 @@ void ApplyLiveVolume(int volume_percent) {
 }
 
 LRESULT CALLBACK AudioWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-    case WM_CREATE:
-        return OnCreate(window);
-    case WM_COMMAND:
-        if (LOWORD(wparam) == IDOK) {
-            OnOk(window);
-            return 0;
-        }
-        if (LOWORD(wparam) == IDCANCEL) {
-            DestroyWindow(window);
-            return 0;
-        }
-        break;
-    case WM_KEYDOWN:
-        if (wparam == VK_ESCAPE) {
-            DestroyWindow(window);
-            return 0;
-        }
-        break;
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        if (window == AudioWindow) {
-            AudioWindow = nullptr;
-            return 0;
-        }
-        break;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return ToolWindowMessage(window, message, wparam, lparam, AudioWindow, OnCreate, OnOk);
 }

@@ -168,44 +168,17 @@ void OpenBindingsWindow(HWND owner) {
 }
 
 LRESULT CALLBACK BindingsWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-    case WM_CREATE:
-        return OnCreate(window);
-    case WM_COMMAND: {
+    // The action buttons start a capture, and a capture takes every key.
+    if (message == WM_COMMAND) {
         const unsigned id = LOWORD(wparam);
         if (id >= kFirstActionId && id < kFirstActionId + ControllerActionCount) {
             StartCapture(window, id - kFirstActionId);
             return 0;
         }
-        if (id == IDOK) {
-            OnOk(window);
-            return 0;
-        }
-        if (id == IDCANCEL) {
-            DestroyWindow(window);
-            return 0;
-        }
-        break;
     }
-    case WM_KEYDOWN:
-        if (BindingsWorkingCopy.CaptureIndex >= 0) {
-            OnCaptureKey(window, wparam);
-            return 0;
-        }
-        if (wparam == VK_ESCAPE) {
-            DestroyWindow(window);
-            return 0;
-        }
-        break;
-    case WM_CLOSE:
-        DestroyWindow(window);
+    if (message == WM_KEYDOWN && BindingsWorkingCopy.CaptureIndex >= 0) {
+        OnCaptureKey(window, wparam);
         return 0;
-    case WM_DESTROY:
-        if (window == BindingsWindow) {
-            BindingsWindow = nullptr;
-            return 0;
-        }
-        break;
     }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return ToolWindowMessage(window, message, wparam, lparam, BindingsWindow, OnCreate, OnOk);
 }

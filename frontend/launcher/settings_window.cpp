@@ -90,34 +90,5 @@ void OpenSettingsWindow(HWND owner) {
 }
 
 LRESULT CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-    case WM_CREATE:
-        return OnCreate(window);
-    case WM_COMMAND:
-        if (LOWORD(wparam) == IDOK) {
-            OnOk(window);
-            return 0;
-        }
-        if (LOWORD(wparam) == IDCANCEL) {
-            DestroyWindow(window);
-            return 0;
-        }
-        break;
-    case WM_KEYDOWN:
-        if (wparam == VK_ESCAPE) {
-            DestroyWindow(window);
-            return 0;
-        }
-        break;
-    case WM_CLOSE:
-        DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        if (window == SettingsWindow) {
-            SettingsWindow = nullptr;
-            return 0;
-        }
-        break;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
+    return ToolWindowMessage(window, message, wparam, lparam, SettingsWindow, OnCreate, OnOk);
 }

@@ -24,3 +24,37 @@ HWND CreateToolWindow(HWND owner, const wchar_t* window_class, const wchar_t* ti
 }
 
 unsigned SelectedEntry(HWND list) { return unsigned(SendMessageW(list, CB_GETCURSEL, 0, 0)); }
+
+LRESULT ToolWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, HWND& handle,
+                          LRESULT (*on_create)(HWND), void (*on_ok)(HWND)) {
+    switch (message) {
+    case WM_CREATE:
+        return on_create(window);
+    case WM_COMMAND:
+        if (LOWORD(wparam) == IDOK) {
+            on_ok(window);
+            return 0;
+        }
+        if (LOWORD(wparam) == IDCANCEL) {
+            DestroyWindow(window);
+            return 0;
+        }
+        break;
+    case WM_KEYDOWN:
+        if (wparam == VK_ESCAPE) {
+            DestroyWindow(window);
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_DESTROY:
+        if (window == handle) {
+            handle = nullptr;
+            return 0;
+        }
+        break;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}

@@ -19,3 +19,9 @@ HWND CreateToolWindow(HWND owner, const wchar_t* window_class, const wchar_t* ti
 // The selected entry of a drop-down list, as the unsigned value that tests
 // against a list's size (no selection is far out of range).
 unsigned SelectedEntry(HWND list);
+
+// The messages the settings, controls and audio windows answer alike: OK
+// runs on_ok, Cancel, Escape and the close box destroy the window, and its
+// destruction clears `handle`. Everything else goes to DefWindowProcW.
+LRESULT ToolWindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, HWND& handle,
+                          LRESULT (*on_create)(HWND), void (*on_ok)(HWND));
