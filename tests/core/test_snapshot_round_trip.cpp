@@ -39,8 +39,9 @@ std::vector<frame_record> run_frames(core_machine* m, int first, int count) {
         rec.picture.resize(CORE_PICTURE_BYTES);
         EXPECT_EQ(core_copy_frame(m, rec.picture.data(), rec.picture.size()), 1);
         rec.samples.resize(core_audio_available(m));
-        if (!rec.samples.empty())
+        if (!rec.samples.empty()) {
             EXPECT_EQ(core_read_audio(m, rec.samples.data(), rec.samples.size()), rec.samples.size());
+        }
         records.push_back(std::move(rec));
     }
     return records;

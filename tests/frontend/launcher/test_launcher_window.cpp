@@ -136,7 +136,8 @@ TEST_F(LauncherTest, AFullScreenGameViewIsBorderlessOverTheMonitorAndComesBack) 
     EXPECT_EQ(GetWindowLongW(launcher_, GWL_STYLE) & WS_OVERLAPPEDWINDOW, 0);
     RECT window{};
     GetWindowRect(launcher_, &window);
-    MONITORINFO monitor{sizeof monitor};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(launcher_, MONITOR_DEFAULTTONEAREST), &monitor);
     EXPECT_TRUE(EqualRect(&window, &monitor.rcMonitor));
     CurrentSettings.FullScreenOnPlay = 0;  // affects the next entry only

@@ -110,7 +110,8 @@ protected:
 
     void Start() {
         EndProcess();
-        STARTUPINFOW startup{sizeof startup};
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
         std::wstring command = L"\"" + exe_ + L"\"";
         ASSERT_TRUE(CreateProcessW(exe_.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                    folder_.Path().c_str(), &startup, &process_));
