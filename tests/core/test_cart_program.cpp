@@ -15,20 +15,6 @@
 
 namespace {
 
-// A label's value from ld65's debug file ("sym ... name="x",...,val=0x...").
-uint16_t cart_symbol(const std::string& name) {
-    std::ifstream in(KVX_CART_DBG);
-    std::string line;
-    const std::string key = "name=\"" + name + "\",";
-    while (std::getline(in, line)) {
-        if (line.rfind("sym\t", 0) != 0 || line.find(key) == std::string::npos) continue;
-        const std::size_t val = line.find("val=");
-        if (val != std::string::npos) return uint16_t(std::stoul(line.substr(val + 4), nullptr, 16));
-    }
-    ADD_FAILURE() << "no symbol " << name << " in " << KVX_CART_DBG;
-    return 0;
-}
-
 uint8_t ram(const core_machine* m, const char* name) { return m->ram[cart_symbol(name) & 0x07FF]; }
 
 const translation& cart_translation() {

@@ -10,6 +10,7 @@
 
 #include "core_interface.h"
 #include "machine.h"
+#include "support/tone_share.h"
 #include "test_rom.h"
 
 namespace {
@@ -17,19 +18,6 @@ namespace {
 constexpr int kFrames = 240;       // one whole loop of the tune and its start
 constexpr int kSteps = 13;         // five solos, then eight steps of tune
 constexpr double kCpuHz = 1789773.0;
-
-uint16_t symbol(const std::string& name) {
-    std::ifstream in(KVX_CART_DBG);
-    std::string line;
-    const std::string key = "name=\"" + name + "\",";
-    while (std::getline(in, line)) {
-        if (line.rfind("sym\t", 0) != 0 || line.find(key) == std::string::npos) continue;
-        const std::size_t val = line.find("val=");
-        if (val != std::string::npos) return uint16_t(std::stoul(line.substr(val + 4), nullptr, 16));
-    }
-    ADD_FAILURE() << "no symbol " << name << " in " << KVX_CART_DBG;
-    return 0;
-}
 
 double pulse_hz(int period) { return kCpuHz / (16.0 * (period + 1)); }
 double triangle_hz(int period) { return kCpuHz / (32.0 * (period + 1)); }
@@ -46,7 +34,7 @@ const recording& tune() {
         recording r;
         r.step_start.assign(kSteps, -1);
         machine_ptr m = make_attached_machine();
-        const uint16_t next = symbol("sound_next") & 0x07FF;
+        const uint16_t next = cart_symbol("sound_next") & 0x07FF;
         std::vector<int16_t> block(4096);
         uint8_t last_next = m->ram[next];
         for (int frame = 0; frame < kFrames; ++frame) {
@@ -88,28 +76,8 @@ std::vector<double> step_window(int step) {
     return x;
 }
 
-// The share of the window's AC power that lies in the tone at `hz`
-// (Goertzel over a Hann window, so that a strong tone does not leak into
-// frequencies a semitone away).
 double tone_share(const std::vector<double>& x, double hz) {
-    if (x.empty()) return 0;
-    const double n = double(x.size());
-    const double c = 2 * std::cos(2 * M_PI * hz / double(CORE_AUDIO_RATE));
-    double s1 = 0, s2 = 0, power = 0, w_sum = 0, w2_sum = 0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        const double w = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / n);
-        const double v = w * x[i];
-        const double s0 = v + c * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        power += v * v;
-        w_sum += w;
-        w2_sum += w * w;
-    }
-    // Both sides scaled back to what an unwindowed sinusoid would give.
-    const double tone = (s1 * s1 + s2 * s2 - c * s1 * s2) * 2 / (w_sum * w_sum);
-    const double mean_power = power / w2_sum;
-    return mean_power > 0 ? tone / mean_power : 0;
+    return ::tone_share(x.data(), x.size(), hz, double(CORE_AUDIO_RATE));
 }
 
 class CartSound : public testing::Test {

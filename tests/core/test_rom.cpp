@@ -11,6 +11,20 @@ std::vector<uint8_t> load_test_rom() {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// "sym ... name="x",...,val=0x..." records name the labels.
+uint16_t cart_symbol(const std::string& name) {
+    std::ifstream in(KVX_CART_DBG);
+    std::string line;
+    const std::string key = "name=\"" + name + "\",";
+    while (std::getline(in, line)) {
+        if (line.rfind("sym\t", 0) != 0 || line.find(key) == std::string::npos) continue;
+        const std::size_t val = line.find("val=");
+        if (val != std::string::npos) return uint16_t(std::stoul(line.substr(val + 4), nullptr, 16));
+    }
+    ADD_FAILURE() << "no symbol " << name << " in " << KVX_CART_DBG;
+    return 0;
+}
+
 machine_ptr make_machine() { return machine_ptr(core_create()); }
 
 machine_ptr make_attached_machine() {

@@ -3,11 +3,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core_interface.h"
 
 std::vector<uint8_t> load_test_rom();
+
+// A label's value in the test cartridge, from ld65's debug file.
+uint16_t cart_symbol(const std::string& name);
 
 struct machine_deleter {
     void operator()(core_machine* m) const { core_destroy(m); }

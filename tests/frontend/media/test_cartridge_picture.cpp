@@ -93,12 +93,7 @@ TEST_F(CartridgePictureTest, TheFramesPictureIsDrawnScaledOnBlack) {
                     // at a block's edge one of its neighbours; never a blend.
                     const int sx = int((x - p.x + 0.5) * 256 / p.width);
                     const int sy = int((y - p.y + 0.5) * 240 / p.height);
-                    ok = false;
-                    for (int dy = -1; dy <= 1 && !ok; ++dy)
-                        for (int dx = -1; dx <= 1 && !ok; ++dx) {
-                            const int px = sx + dx, py = sy + dy;
-                            ok = px >= 0 && px < 256 && py >= 0 && py < 240 && seen == ColourAt(px, py);
-                        }
+                    ok = ShowsPixelOrNeighbour(seen, sx, sy, [this](int px, int py) { return ColourAt(px, py); });
                 }
                 if (!ok && wrong++ < 10)
                     ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << seen;

@@ -14,6 +14,7 @@
 #include "media/audio_filter.h"
 #include "media/audio_output.h"
 #include "media/audio_pump.h"
+#include "support/tone_share.h"
 
 namespace {
 
@@ -136,28 +137,14 @@ testing::AssertionResult FollowThroughQueue(const std::vector<int16_t>& queued, 
     return testing::AssertionSuccess();
 }
 
-// The share of the window's AC power in the tone at `hz` (Goertzel over a
-// Hann window, so that a strong tone does not leak a semitone away).
+// The share of the window's AC power in the tone at `hz`.
 double ToneShare(const std::vector<int16_t>& samples, size_t from, size_t count, double hz) {
     double mean = 0;
     for (size_t i = from; i < from + count; ++i) mean += samples[i];
     mean /= double(count);
-    const double pi = 3.14159265358979323846;
-    const double c = 2 * std::cos(2 * pi * hz / 48000.0);
-    double s1 = 0, s2 = 0, power = 0, w_sum = 0, w2_sum = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const double w = 0.5 - 0.5 * std::cos(2 * pi * double(i) / double(count));
-        const double v = w * (samples[from + i] - mean);
-        const double s0 = v + c * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        power += v * v;
-        w_sum += w;
-        w2_sum += w * w;
-    }
-    const double tone = (s1 * s1 + s2 * s2 - c * s1 * s2) * 2 / (w_sum * w_sum);
-    const double mean_power = power / w2_sum;
-    return mean_power > 0 ? tone / mean_power : 0;
+    std::vector<double> x(count);
+    for (size_t i = 0; i < count; ++i) x[i] = samples[from + i] - mean;
+    return tone_share(x.data(), count, hz, 48000.0);
 }
 
 class CartridgeSoundTest : public AudioSinkTest {};

@@ -86,12 +86,7 @@ TEST_F(VideoPixelTest, FourThreeFitPicksSourcePixelsWithoutBlending) {
             } else {
                 const int sx = int((x + 0.5) * 256 / 600);
                 const int sy = int((y - 25 + 0.5) * 240 / 450);
-                ok = false;
-                for (int dy = -1; dy <= 1 && !ok; ++dy)
-                    for (int dx = -1; dx <= 1 && !ok; ++dx) {
-                        const int px = sx + dx, py = sy + dy;
-                        ok = px >= 0 && px < 256 && py >= 0 && py < 240 && seen == ColourAt(px, py);
-                    }
+                ok = ShowsPixelOrNeighbour(seen, sx, sy, ColourAt);
             }
             if (!ok && wrong++ < 10)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << seen;
