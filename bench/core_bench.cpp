@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "bus.h"
+#include "bus/bus.h"
 #include "core_interface.h"
 #include "machine.h"
 

@@ -1,13 +1,13 @@
 // The core interface's frame run loop, picture and audio doors.
 #include <cstring>
 
-#include "apu.h"
-#include "bus.h"
-#include "dma.h"
+#include "apu/apu.h"
+#include "bus/bus.h"
+#include "bus/dma.h"
 #include "machine.h"
-#include "mmc3.h"
-#include "ppu.h"
-#include "step.h"
+#include "cartridge/mmc3.h"
+#include "ppu/ppu.h"
+#include "cpu/step.h"
 #include "trap.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "apu.h"
-#include "ppu.h"
+#include "apu/apu.h"
+#include "ppu/ppu.h"
 
 void power_on(core_machine* m) {
     if (!m) return;

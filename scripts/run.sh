@@ -12,7 +12,7 @@ bash scripts/setup.sh
 bash scripts/build_native.sh build/native
 mkdir -p build/out
 # 240 frames holding Right and A (pad byte 81), so the ship moves across the field.
-build/native/tools/kvx_run build/native/cart/kvx_test_cart.nes --frames 240 --pad 81 \
+build/native/tools/runner/kvx_run build/native/cart/kvx_test_cart.nes --frames 240 --pad 81 \
   --png 200:build/out/cart-frame200.png --wav build/out/cart.wav "$@"
 
 cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

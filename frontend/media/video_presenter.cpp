@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "media/nes_palette.h"
+#include "palette/nes_palette.h"
 #include "media/sdl_error_text.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "common/message_buffer.h"
 #include "core_interface.h"
-#include "ines_header.h"
-#include "rom_profile.h"
+#include "cartridge/ines_header.h"
+#include "cartridge/rom_profile.h"
 
 const uint8_t (&ExactRomHeader)[16] = kExactInesHeader;
 const uint8_t (&ExactRomDigest)[32] = kRomFileDigest;

@@ -1,6 +1,6 @@
 // Replaces the global allocation functions of the test program so that a
 // test can make exactly one allocation fail with std::bad_alloc.
-#include "failing_allocation.h"
+#include "core/failing_allocation.h"
 
 #include <cstdlib>
 #include <new>

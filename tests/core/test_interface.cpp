@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "machine.h"
-#include "test_rom.h"
-#include "failing_allocation.h"
+#include "core/test_rom.h"
+#include "core/failing_allocation.h"
 
 namespace {
 

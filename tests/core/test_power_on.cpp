@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "machine.h"
-#include "test_rom.h"
+#include "core/test_rom.h"
 #include "trap.h"
 
 TEST(PowerOn, FreshMachine) {

@@ -1,4 +1,4 @@
-#include "test_rom.h"
+#include "core/test_rom.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Trap codes, kinds, names and the first-trap-wins rule.
 #include <gtest/gtest.h>
 
-#include "bus.h"
+#include "bus/bus.h"
 #include "machine.h"
-#include "test_rom.h"
+#include "core/test_rom.h"
 #include "trap.h"
 
 TEST(Traps, KindOfCode) {

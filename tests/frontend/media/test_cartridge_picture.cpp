@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cartridge_core.h"
-#include "media/nes_palette.h"
+#include "palette/nes_palette.h"
 #include "media/video_presenter.h"
 #include "test_window.h"
 

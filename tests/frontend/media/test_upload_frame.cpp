@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "media/nes_palette.h"
+#include "palette/nes_palette.h"
 #include "media/video_presenter.h"
 
 namespace {

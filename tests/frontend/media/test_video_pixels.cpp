@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "media/nes_palette.h"
+#include "palette/nes_palette.h"
 #include "media/video_presenter.h"
 #include "test_window.h"
 
