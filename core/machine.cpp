@@ -52,3 +52,7 @@ extern "C" core_machine* core_create(void) {
 }
 
 extern "C" void core_destroy(core_machine* machine) { delete machine; }
+
+void core_use_reference_model(core_machine* m, bool on) {
+    if (m) m->reference_model = on;
+}

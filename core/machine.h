@@ -295,9 +295,15 @@ struct core_machine {
     bool attached;
     bool running;
     uint32_t last_trap_kind;
+    // Runs the PPU and APU dot by dot and cycle by cycle instead of on
+    // demand; kept across power-on so both models can run side by side.
+    bool reference_model;
 };
 
 // Rebuilds the power-on state of everything but prg_copy and the control tail.
 void power_on(core_machine* m);
+
+// Selects the dot-by-dot PPU and cycle-by-cycle APU for this machine.
+void core_use_reference_model(core_machine* m, bool on);
 
 inline bool trap_pending(const core_machine* m) { return m->trap.code != 0; }
