@@ -16,6 +16,18 @@ void apply_frame_write(core_machine* m);
 // counter reset after 3 cycles (even cycle count) or 4 (odd).
 void write_frame_register(core_machine* m, uint8_t value);
 
+// Counter values (CPU cycles since the sequence began) at which the
+// sequencer acts. The four-step sequence raises its interrupt on three
+// cycles in a row; each sequence starts over one cycle after its last clock.
+inline constexpr uint32_t kFirstQuarterFrame = 7457;
+inline constexpr uint32_t kMidHalfFrame = 14913;
+inline constexpr uint32_t kThirdQuarterFrame = 22371;
+inline constexpr uint32_t kFourStepIrqFirst = 29828;
+inline constexpr uint32_t kFourStepLast = 29829;
+inline constexpr uint32_t kFourStepEnd = 29830;
+inline constexpr uint32_t kFiveStepLast = 37281;
+inline constexpr uint32_t kFiveStepEnd = 37282;
+
 inline void raise_frame_irq(frame_sequencer* f) {
     if (!f->irq_inhibit) f->irq_flag = true;
 }
@@ -27,11 +39,11 @@ inline void frame_sequencer_cycle(core_machine* m) {
     if (f.write_delay != 0 && f.write_delay < 128 && --f.write_delay == 0) apply_frame_write(m);
     const uint32_t counter = ++f.counter;
     switch (counter) {
-        case 7457:
-        case 22371:
+        case kFirstQuarterFrame:
+        case kThirdQuarterFrame:
             clock_quarter_frame(m);
             return;
-        case 14913:
+        case kMidHalfFrame:
             clock_quarter_frame(m);
             clock_half_frame(m);
             return;
@@ -40,25 +52,25 @@ inline void frame_sequencer_cycle(core_machine* m) {
     }
     if (!f.five_step) {
         switch (counter) {
-            case 29828:
+            case kFourStepIrqFirst:
                 raise_frame_irq(&f);
                 break;
-            case 29829:
+            case kFourStepLast:
                 clock_quarter_frame(m);
                 clock_half_frame(m);
                 raise_frame_irq(&f);
                 break;
-            case 29830:
+            case kFourStepEnd:
                 raise_frame_irq(&f);
                 f.counter = 0;
                 break;
             default:
                 break;
         }
-    } else if (counter == 37281) {
+    } else if (counter == kFiveStepLast) {
         clock_quarter_frame(m);
         clock_half_frame(m);
-    } else if (counter == 37282) {
+    } else if (counter == kFiveStepEnd) {
         f.counter = 0;
     }
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "apu/frame.h"
+#include "apu/resampler.h"
 #include "apu/tables.h"
 #include "machine.h"
 
@@ -12,9 +14,6 @@ namespace {
 
 inline constexpr uint8_t kNoSlot = 0xFF;
 inline constexpr uint16_t kPeriodMask = 0x7FF;  // 11-bit timer periods
-inline constexpr uint64_t kCpuRate = 1789773;   // the resampler's wrap
-inline constexpr uint32_t kFourStepLast = 29829;
-inline constexpr uint32_t kFiveStepLast = 37281;
 inline constexpr uint8_t kNoFrameWrite = 255;
 // Far beyond any session (about 148,000 years at 60 frames a second) and far
 // below the value at which the run loop's vblank_count + 1 would wrap.
