@@ -25,11 +25,13 @@
 //
 // The dispatch hands the record to the executor of the instruction's opcode
 // and returns its result unchanged, e.g. `return exec_lda_imm(m, &kInsn_62_C004);`
-// or through a constant {executor, record} table. opcode_table.h maps each
-// opcode to its executor's name and operand length.
+// or through a constant {executor, record} table. cpu/opcode_table.h maps
+// each opcode to its executor's name, addressing mode and operand length.
 #pragma once
 
 #include <cstdint>
+
+#include "cpu/opcode_list.h"
 
 struct core_machine;
 
@@ -127,52 +129,7 @@ inline constexpr uint8_t kExecJammed = 2;
 
 using instruction_executor = uint8_t (*)(core_machine*, const translated_instruction*);
 
-#define KVX_EXECUTOR(name) uint8_t name(core_machine* m, const translated_instruction* ti)
-// Implied and accumulator.
-KVX_EXECUTOR(exec_clc); KVX_EXECUTOR(exec_sec); KVX_EXECUTOR(exec_cli); KVX_EXECUTOR(exec_sei);
-KVX_EXECUTOR(exec_cld); KVX_EXECUTOR(exec_dey); KVX_EXECUTOR(exec_txa); KVX_EXECUTOR(exec_tya);
-KVX_EXECUTOR(exec_txs); KVX_EXECUTOR(exec_tay); KVX_EXECUTOR(exec_tax); KVX_EXECUTOR(exec_tsx);
-KVX_EXECUTOR(exec_iny); KVX_EXECUTOR(exec_dex); KVX_EXECUTOR(exec_inx); KVX_EXECUTOR(exec_nop);
-KVX_EXECUTOR(exec_asl_acc); KVX_EXECUTOR(exec_rol_acc); KVX_EXECUTOR(exec_lsr_acc); KVX_EXECUTOR(exec_ror_acc);
-// Immediate.
-KVX_EXECUTOR(exec_ora_imm); KVX_EXECUTOR(exec_and_imm); KVX_EXECUTOR(exec_anc_imm); KVX_EXECUTOR(exec_eor_imm);
-KVX_EXECUTOR(exec_adc_imm); KVX_EXECUTOR(exec_ldy_imm); KVX_EXECUTOR(exec_ldx_imm); KVX_EXECUTOR(exec_lda_imm);
-KVX_EXECUTOR(exec_cpy_imm); KVX_EXECUTOR(exec_cmp_imm); KVX_EXECUTOR(exec_cpx_imm); KVX_EXECUTOR(exec_sbc_imm);
-// Zero page.
-KVX_EXECUTOR(exec_ora_zp); KVX_EXECUTOR(exec_bit_zp); KVX_EXECUTOR(exec_and_zp); KVX_EXECUTOR(exec_eor_zp);
-KVX_EXECUTOR(exec_adc_zp); KVX_EXECUTOR(exec_ldy_zp); KVX_EXECUTOR(exec_lda_zp); KVX_EXECUTOR(exec_ldx_zp);
-KVX_EXECUTOR(exec_cpy_zp); KVX_EXECUTOR(exec_cmp_zp); KVX_EXECUTOR(exec_cpx_zp); KVX_EXECUTOR(exec_sbc_zp);
-KVX_EXECUTOR(exec_sty_zp); KVX_EXECUTOR(exec_sta_zp); KVX_EXECUTOR(exec_stx_zp);
-KVX_EXECUTOR(exec_asl_zp); KVX_EXECUTOR(exec_slo_zp); KVX_EXECUTOR(exec_rol_zp); KVX_EXECUTOR(exec_lsr_zp);
-KVX_EXECUTOR(exec_ror_zp); KVX_EXECUTOR(exec_dec_zp); KVX_EXECUTOR(exec_inc_zp);
-// Zero page indexed.
-KVX_EXECUTOR(exec_ora_zp_x); KVX_EXECUTOR(exec_and_zp_x); KVX_EXECUTOR(exec_ldy_zp_x); KVX_EXECUTOR(exec_lda_zp_x);
-KVX_EXECUTOR(exec_ldx_zp_y);
-KVX_EXECUTOR(exec_sty_zp_x); KVX_EXECUTOR(exec_sta_zp_x); KVX_EXECUTOR(exec_stx_zp_y);
-KVX_EXECUTOR(exec_rol_zp_x); KVX_EXECUTOR(exec_ror_zp_x); KVX_EXECUTOR(exec_dec_zp_x);
-// Absolute.
-KVX_EXECUTOR(exec_ora_abs); KVX_EXECUTOR(exec_bit_abs); KVX_EXECUTOR(exec_and_abs); KVX_EXECUTOR(exec_adc_abs);
-KVX_EXECUTOR(exec_ldy_abs); KVX_EXECUTOR(exec_lda_abs); KVX_EXECUTOR(exec_ldx_abs); KVX_EXECUTOR(exec_cpy_abs);
-KVX_EXECUTOR(exec_cmp_abs); KVX_EXECUTOR(exec_sbc_abs);
-KVX_EXECUTOR(exec_sty_abs); KVX_EXECUTOR(exec_sta_abs); KVX_EXECUTOR(exec_stx_abs);
-KVX_EXECUTOR(exec_lsr_abs); KVX_EXECUTOR(exec_ror_abs); KVX_EXECUTOR(exec_dec_abs); KVX_EXECUTOR(exec_inc_abs);
-// Absolute indexed.
-KVX_EXECUTOR(exec_ora_abs_y); KVX_EXECUTOR(exec_ora_abs_x); KVX_EXECUTOR(exec_and_abs_x); KVX_EXECUTOR(exec_eor_abs_x);
-KVX_EXECUTOR(exec_adc_abs_y); KVX_EXECUTOR(exec_adc_abs_x); KVX_EXECUTOR(exec_lda_abs_y); KVX_EXECUTOR(exec_ldy_abs_x);
-KVX_EXECUTOR(exec_lda_abs_x); KVX_EXECUTOR(exec_ldx_abs_y); KVX_EXECUTOR(exec_cmp_abs_y); KVX_EXECUTOR(exec_cmp_abs_x);
-KVX_EXECUTOR(exec_sbc_abs_y); KVX_EXECUTOR(exec_sbc_abs_x);
-KVX_EXECUTOR(exec_sta_abs_y); KVX_EXECUTOR(exec_sta_abs_x);
-KVX_EXECUTOR(exec_asl_abs_x); KVX_EXECUTOR(exec_rol_abs_x); KVX_EXECUTOR(exec_lsr_abs_x); KVX_EXECUTOR(exec_dec_abs_x);
-KVX_EXECUTOR(exec_inc_abs_x);
-// Indirect indexed.
-KVX_EXECUTOR(exec_ora_ind_y); KVX_EXECUTOR(exec_eor_ind_y); KVX_EXECUTOR(exec_adc_ind_y); KVX_EXECUTOR(exec_lda_ind_y);
-KVX_EXECUTOR(exec_cmp_ind_y); KVX_EXECUTOR(exec_sbc_ind_y);
-KVX_EXECUTOR(exec_sta_ind_y);
-// Stack.
-KVX_EXECUTOR(exec_php); KVX_EXECUTOR(exec_pha); KVX_EXECUTOR(exec_plp); KVX_EXECUTOR(exec_pla);
-// Control flow.
-KVX_EXECUTOR(exec_bpl_rel); KVX_EXECUTOR(exec_bmi_rel); KVX_EXECUTOR(exec_bcc_rel); KVX_EXECUTOR(exec_bcs_rel);
-KVX_EXECUTOR(exec_bne_rel); KVX_EXECUTOR(exec_beq_rel);
-KVX_EXECUTOR(exec_brk); KVX_EXECUTOR(exec_jam); KVX_EXECUTOR(exec_jmp_abs); KVX_EXECUTOR(exec_rti);
-KVX_EXECUTOR(exec_jsr_abs); KVX_EXECUTOR(exec_rts); KVX_EXECUTOR(exec_jmp_ind);
-#undef KVX_EXECUTOR
+// One executor per opcode of the list.
+#define KVX_DECLARE_EXECUTOR(opcode, name, mode) uint8_t name(core_machine* m, const translated_instruction* ti);
+KVX_OPCODES(KVX_DECLARE_EXECUTOR)
+#undef KVX_DECLARE_EXECUTOR

@@ -1,9 +1,9 @@
 // The shape of the generated dispatch tables. Each bank that holds
-// translated code has one table: an index over the bank's 8 KiB of offsets
-// naming its case, and the cases, each binding one record to the executor
-// of its opcode. A bank that runs in two windows keeps its two parts at
-// different offsets, so the whole program counter is compared once a case
-// is found.
+// translated code has one table: an index per 8 KiB CPU window the bank
+// runs in, naming the case of each program counter there, and the cases,
+// each binding one record to the executor of its opcode. Window and offset
+// together are the whole program counter, so one offset of a bank may have
+// a case in each of two windows.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,12 @@ struct dispatch_case {
     const translated_instruction* record;
 };
 
+inline constexpr int kDispatchWindows = 8;  // pc >> 13
+inline constexpr int kDispatchWindowBytes = 8192;
+
 struct bank_dispatch {
-    const uint16_t* index;  // 8192 entries: case number + 1, or 0 for none
+    // By pc >> 13: null where the bank has no code in that window, else
+    // 8192 entries by pc AND $1FFF, each the case number + 1 or 0 for none.
+    const uint16_t* windows[kDispatchWindows];
     const dispatch_case* cases;
 };

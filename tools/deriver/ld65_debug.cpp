@@ -121,6 +121,7 @@ struct candidate {
     assembled_span span;
     std::string program_line;  // a line written in the program
     std::string macro_line;    // a line of a macro's body
+    std::string record;        // the span's own record, for a span no line names
 };
 
 // Typed spans first, then the smaller one.
@@ -213,6 +214,21 @@ std::vector<assembled_span> read_line_spans(const std::string& dbg_path, const s
     if (by_span.empty())
         throw std::runtime_error(dbg_path + ": no assembled line lies in " + image +
                                  " (assemble with ca65 -g and link that image with --dbgfile)");
+    // A data directive repeated by .repeat has typed spans that no line
+    // names (the lines name untyped one-byte pieces): its bytes are data all
+    // the same.
+    for (const auto& [id, sp] : spans) {
+        if (!sp.typed || sp.size == 0 || by_span.count(id)) continue;
+        const auto sg = segments.find(sp.seg);
+        if (sg == segments.end())
+            fail_at(sp.where, "span names segment " + std::to_string(sp.seg) + ", which has no record");
+        if (!sg->second.in_image) continue;
+        const uint64_t address = sg->second.start + sp.start;
+        if (address + sp.size > 0x10000) fail_at(sp.where, "span lies outside the 64 KiB CPU address space");
+        candidate& c = by_span[id];
+        c.span = assembled_span{uint32_t(address), sg->second.ooffs + sp.start, uint32_t(sp.size), true, ""};
+        c.record = sp.where;
+    }
 
     // The bytes of data directives, as merged [start, end) ranges.
     std::vector<std::pair<uint64_t, uint64_t>> data;
@@ -244,8 +260,9 @@ std::vector<assembled_span> read_line_spans(const std::string& dbg_path, const s
         if (!c->program_line.empty()) {
             a.source = c->program_line;
         } else {
-            // A macro body's line: name the program's line that expanded it,
-            // the smallest span of a program line around it.
+            // A macro body's line, or a repeated directive that no line
+            // names: name the program's line that expanded it, the smallest
+            // span of a program line around it.
             const candidate* outer = nullptr;
             for (const auto& [id, o] : by_span) {
                 if (o.program_line.empty() || o.span.file_offset > offset ||
@@ -253,7 +270,12 @@ std::vector<assembled_span> read_line_spans(const std::string& dbg_path, const s
                     continue;
                 if (!outer || o.span.size < outer->span.size) outer = &o;
             }
-            a.source = outer ? outer->program_line + " (" + c->macro_line + ")" : c->macro_line;
+            if (!outer)
+                a.source = c->macro_line.empty() ? c->record : c->macro_line;
+            else if (c->macro_line.empty())
+                a.source = outer->program_line;
+            else
+                a.source = outer->program_line + " (" + c->macro_line + ")";
         }
         out.push_back(a);
     }

@@ -23,6 +23,8 @@ struct assembled_span {
 // - a data directive's span (ld65 gives it a type) wins over every other
 //   span of its bytes: inside a macro the directive's own line may carry
 //   untyped spans, and only the line that expanded the macro the typed one;
+//   a directive repeated by .repeat has typed spans that no line names, and
+//   they are data too;
 // - elsewhere the smallest span wins, since a macro or .repeat line also
 //   spans its whole expansion, whose own lines have spans of their own.
 // Throws std::runtime_error naming the debug file's line on a malformed

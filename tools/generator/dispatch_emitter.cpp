@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "cpu/opcode_table.h"
+#include "dispatch_table.h"
 #include "translated.h"
 
 namespace {
@@ -69,13 +70,14 @@ std::string bank_source(int bank, const std::vector<const translation_instructio
                         const std::string& source_name) {
     std::ostringstream s;
     s << header(source_name);
+    const bank_selection selection = select_bank(list);
     if (list.empty()) {
         s << "// Bank " << bank << " holds no translated instruction.\n";
         return s.str();
     }
     s << "#include \"dispatch_table.h\"\n\nnamespace {\n\n";
     char buf[160];
-    for (const translation_instruction* ins : list) {
+    for (const translation_instruction* ins : selection.cases) {
         const std::string name = suffix(bank, ins->pc);
         if (!ins->edges.empty()) {
             s << "constexpr control_flow_edge kEdges_" << name << "[] = {\n";
@@ -97,22 +99,36 @@ std::string bank_source(int bank, const std::vector<const translation_instructio
             s << "kEdges_" << name << ", " << ins->edges.size() << "};\n";
     }
     s << "\nconstexpr dispatch_case kCases[] = {\n";
-    std::vector<uint16_t> index(8192, 0);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const translation_instruction* ins = list[i];
+    for (const translation_instruction* ins : selection.cases)
         s << "    {" << kOpcodeTable[std::size_t(ins->opcode)].executor << ", &kInsn_" << suffix(bank, ins->pc)
           << "},\n";
-        index[ins->pc & 0x1FFF] = uint16_t(i + 1);
+    s << "};\n";
+    for (int w = 0; w < kDispatchWindows; ++w) {
+        const std::vector<uint16_t>& index = selection.windows[std::size_t(w)];
+        if (index.empty()) continue;
+        std::snprintf(buf, sizeof buf, "\n// $%04X-$%04X\nconstexpr uint16_t kWindow%04X[%d] = {\n",
+                      unsigned(w * kDispatchWindowBytes), unsigned((w + 1) * kDispatchWindowBytes - 1),
+                      unsigned(w * kDispatchWindowBytes), kDispatchWindowBytes);
+        s << buf;
+        for (int i = 0; i < kDispatchWindowBytes; ++i) {
+            s << (i % 16 == 0 ? "    " : " ") << index[std::size_t(i)] << ',';
+            if (i % 16 == 15) s << '\n';
+        }
+        s << "};\n";
     }
-    s << "};\n\nconstexpr uint16_t kIndex[8192] = {\n";
-    for (int i = 0; i < 8192; ++i) {
-        s << (i % 16 == 0 ? "    " : " ") << index[std::size_t(i)] << ',';
-        if (i % 16 == 15) s << '\n';
-    }
-    s << "};\n\n}  // namespace\n\n";
-    std::snprintf(buf, sizeof buf, "extern const bank_dispatch kBank%02d;\nconstexpr bank_dispatch kBank%02d = {kIndex, kCases};\n",
-                  bank, bank);
+    s << "\n}  // namespace\n\n";
+    std::snprintf(buf, sizeof buf, "extern const bank_dispatch kBank%02d;\nconstexpr bank_dispatch kBank%02d = {{", bank,
+                  bank);
     s << buf;
+    for (int w = 0; w < kDispatchWindows; ++w) {
+        if (selection.windows[std::size_t(w)].empty())
+            s << (w ? ", " : "") << "nullptr";
+        else {
+            std::snprintf(buf, sizeof buf, "%skWindow%04X", w ? ", " : "", unsigned(w * kDispatchWindowBytes));
+            s << buf;
+        }
+    }
+    s << "}, kCases};\n";
     return s.str();
 }
 
@@ -136,14 +152,16 @@ std::string dispatch_source(const std::vector<bool>& present, const std::string&
         s << buf;
     }
     s << "};\n\n}  // namespace\n\n"
-         "// Bank, then offset, then the whole pc: constant time, and the executor\n"
-         "// is reached by a tail call.\n"
+         "// Bank, then the window and the offset, which together are the whole pc:\n"
+         "// constant time, and the executor is reached by a tail call.\n"
          "uint8_t translated_dispatch(core_machine* m, uint8_t bank, uint16_t pc) {\n"
          "    if (bank < " << kBankCount << ") {\n"
          "        if (const bank_dispatch* b = kBanks[bank]) {\n"
-         "            if (const uint16_t i = b->index[pc & 0x1FFF]) {\n"
-         "                const dispatch_case& c = b->cases[i - 1];\n"
-         "                if (c.record->pc == pc) return c.run(m, c.record);\n"
+         "            if (const uint16_t* window = b->windows[pc >> 13]) {\n"
+         "                if (const uint16_t i = window[pc & 0x1FFF]) {\n"
+         "                    const dispatch_case& c = b->cases[i - 1];\n"
+         "                    return c.run(m, c.record);\n"
+         "                }\n"
          "            }\n"
          "        }\n"
          "    }\n"
@@ -153,6 +171,22 @@ std::string dispatch_source(const std::vector<bool>& present, const std::string&
 }
 
 }  // namespace
+
+bank_selection select_bank(const std::vector<const translation_instruction*>& list) {
+    bank_selection selection;
+    selection.cases = list;
+    // Storage order means nothing; sorting keeps the output stable.
+    std::sort(selection.cases.begin(), selection.cases.end(),
+              [](const translation_instruction* x, const translation_instruction* y) { return x->pc < y->pc; });
+    selection.windows.resize(kDispatchWindows);
+    for (std::size_t i = 0; i < selection.cases.size(); ++i) {
+        const uint32_t pc = selection.cases[i]->pc;
+        std::vector<uint16_t>& index = selection.windows[pc >> 13];
+        if (index.empty()) index.assign(kDispatchWindowBytes, 0);
+        index[pc & 0x1FFF] = uint16_t(i + 1);
+    }
+    return selection;
+}
 
 std::vector<std::string> generated_file_names() {
     std::vector<std::string> names;
@@ -166,10 +200,7 @@ void emit_dispatch(const translation& t, const std::string& source_name, const s
     for (const translation_instruction& ins : t.instructions) banks[std::size_t(ins.bank)].push_back(&ins);
     std::vector<bool> present(kBankCount, false);
     for (int b = 0; b < kBankCount; ++b) {
-        auto& list = banks[std::size_t(b)];
-        // Storage order means nothing; sorting keeps the output stable.
-        std::sort(list.begin(), list.end(),
-                  [](const translation_instruction* x, const translation_instruction* y) { return x->pc < y->pc; });
+        const auto& list = banks[std::size_t(b)];
         present[std::size_t(b)] = !list.empty();
         write_file(out_dir + "/" + bank_file_name(b), bank_source(b, list, source_name));
     }

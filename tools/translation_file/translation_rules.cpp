@@ -108,13 +108,11 @@ bool is_flow_kind(const std::string& kind) {
 }
 
 bool is_branch_opcode(int opcode) {
-    return opcode == 0x10 || opcode == 0x30 || opcode == 0x50 || opcode == 0x70 || opcode == 0x90 ||
-           opcode == 0xB0 || opcode == 0xD0 || opcode == 0xF0;
+    return opcode >= 0 && opcode <= 0xFF && kOpcodeTable[std::size_t(opcode)].mode == addressing_mode::relative;
 }
 
 void check_translation(const translation& t, const std::string& file) {
-    std::map<std::pair<int, uint32_t>, int> keys;     // (bank, pc) -> line
-    std::map<std::pair<int, uint32_t>, int> offsets;  // (bank, offset) -> line
+    std::map<std::pair<int, uint32_t>, int> keys;  // (bank, pc) -> line
     for (const translation_instruction& ins : t.instructions) {
         check_instruction(ins, file);
         const auto key = std::make_pair(ins.bank, ins.pc);
@@ -122,11 +120,5 @@ void check_translation(const translation& t, const std::string& file) {
             throw translation_error(file, ins.line,
                                     "key rule: bank " + std::to_string(ins.bank) + " pc " + hex4(ins.pc) +
                                         " is translated already at line " + std::to_string(it->second));
-        const auto offset = std::make_pair(ins.bank, ins.pc & 0x1FFF);
-        if (const auto [it, fresh] = offsets.emplace(offset, ins.line); !fresh)
-            throw translation_error(file, ins.line,
-                                    "window rule: offset " + hex4(ins.pc & 0x1FFF) + " of bank " +
-                                        std::to_string(ins.bank) + " is translated already, in another window, at line " +
-                                        std::to_string(it->second));
     }
 }

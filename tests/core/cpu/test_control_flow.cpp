@@ -149,6 +149,11 @@ TEST_F(gate, opcode_table_names_every_declared_executor_once) {
     EXPECT_EQ(kOpcodeTable[0x6C].operand_length, 2);
     EXPECT_STREQ(kOpcodeTable[0xB1].executor, "exec_lda_ind_y");
     EXPECT_EQ(kOpcodeTable[0xB1].operand_length, 1);
+    EXPECT_EQ(kOpcodeTable[0xB1].mode, addressing_mode::indirect_y);
+    EXPECT_EQ(kOpcodeTable[0xD0].mode, addressing_mode::relative);
+    EXPECT_EQ(kOpcodeTable[0xD0].operand_length, 1);
+    EXPECT_EQ(kOpcodeTable[0x00].mode, addressing_mode::implied);
+    EXPECT_EQ(kOpcodeTable[0x00].operand_length, 0);
     EXPECT_EQ(kOpcodeTable[0x01].executor, nullptr);
     EXPECT_EQ(kOpcodeTable[0x50].executor, nullptr);
 }

@@ -55,9 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
         broken_case{"BankAbove63", kHead + "insn 64 $8000 $EA $0000 0 0\n", "t.txt:2", "bank 64 is outside 0..63"},
         broken_case{"PcBelow8000", kHead + "insn 1 $7FFF $EA $0000 0 0\n", "t.txt:2", "below $8000"},
         broken_case{"FixedWindowOtherBank", kHead + "insn 62 $E000 $EA $0000 0 0\n", "t.txt:2", "always holds bank 63"},
-        broken_case{"OffsetInTwoWindows",
-                    kHead + "insn 3 $8010 $EA $0000 0 0\ninsn 3 $A010 $EA $0000 0 0\n", "t.txt:3",
-                    "offset $0010 of bank 3"},
         broken_case{"OpcodeWithoutExecutor", kHead + "insn 63 $E000 $A1 $0010 1 0\n", "t.txt:2",
                     "opcode $A1 has no executor"},
         broken_case{"BranchWithoutExecutor", kHead + "insn 63 $E000 $50 $E004 1 0\n", "t.txt:2",
@@ -100,13 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TranslationRules, AcceptWhatTheRecordsAllow) {
     EXPECT_EQ(verdict(kGood), "");
-    // A bank in two windows at different offsets; a backward branch; an
+    // A bank in two windows, one offset in both; a backward branch; an
     // instruction without edges; comments and blank lines; a mode-2 edge with
     // a detail of exactly the longest length; edges of one kind repeated.
     const std::string text = kHead +
                              "# comment\n\n"
                              "insn 59 $8006 $EA $0000 0 0\n"
                              "insn 59 $BA3F $EA $0000 0 0\n"
+                             "insn 59 $A006 $EA $0000 0 0\n"
                              "insn 1 $8005 $D0 $8000 1 2\n"
                              "edge conditional_branch_fallthrough 0 1 $8007 \"\" \"\"\n"
                              "edge conditional_branch_target 0 1 $8000 \"\" \"\"\n"
