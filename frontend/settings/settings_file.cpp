@@ -79,12 +79,12 @@ std::wstring ReadRomFolder() {
     return std::wstring(buffer.data(), length);
 }
 
-void Write(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
-    WritePrivateProfileStringW(section, key, value.c_str(), SettingsIniPath.c_str());
+bool Write(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+    return WritePrivateProfileStringW(section, key, value.c_str(), SettingsIniPath.c_str()) != 0;
 }
 
-void WriteInt(const IniKey& name, int32_t value) {
-    Write(name.section, name.key, std::to_wstring(value));
+bool WriteInt(const IniKey& name, int32_t value) {
+    return Write(name.section, name.key, std::to_wstring(value));
 }
 
 // The private-profile writer fills a new or empty file in the ANSI code page,
@@ -175,26 +175,34 @@ void LoadSettings() {
     LoadSettingsFrom(ProgramDirectory());
 }
 
-void SaveSettings() {
+bool SaveSettings() {
     MakeUnicodeIniFile();
     const LauncherSettings& s = CurrentSettings;
-    Write(L"General", L"SettingsVersion", std::to_wstring(kSettingsVersion));
-    WriteInt(kIntegerScale, s.IntegerScale);
-    WriteInt(kPauseOnFocusLoss, s.PauseOnFocusLoss);
-    WriteInt(kAutoRunOnLoad, AutoRunOnLoad ? 1 : 0);
-    WriteInt(kFullScreenOnPlay, s.FullScreenOnPlay);
-    WriteInt(kWelcomeShown, WelcomeShown ? 1 : 0);
-    Write(L"General", L"RomFolder", RomFolderPath);
-    WriteInt(kCorrectAspect, s.CorrectAspect);
-    WriteInt(kVSync, s.VSync);
-    WriteInt(kAudioEnabled, s.AudioEnabled);
-    WriteInt(kVolumePercent, s.VolumePercent);
-    WriteInt(kLatencyMs, s.LatencyMs);
-    WriteInt(kInputSource, s.InputSource);
-    WriteInt(kDeadzone, s.GamepadDeadzonePercent);
+    // Every write is tried, so that a file that takes some keys gets them all.
+    bool saved = Write(L"General", L"SettingsVersion", std::to_wstring(kSettingsVersion));
+    saved &= WriteInt(kIntegerScale, s.IntegerScale);
+    saved &= WriteInt(kPauseOnFocusLoss, s.PauseOnFocusLoss);
+    saved &= WriteInt(kAutoRunOnLoad, AutoRunOnLoad ? 1 : 0);
+    saved &= WriteInt(kFullScreenOnPlay, s.FullScreenOnPlay);
+    saved &= WriteInt(kWelcomeShown, WelcomeShown ? 1 : 0);
+    saved &= Write(L"General", L"RomFolder", RomFolderPath);
+    saved &= WriteInt(kCorrectAspect, s.CorrectAspect);
+    saved &= WriteInt(kVSync, s.VSync);
+    saved &= WriteInt(kAudioEnabled, s.AudioEnabled);
+    saved &= WriteInt(kVolumePercent, s.VolumePercent);
+    saved &= WriteInt(kLatencyMs, s.LatencyMs);
+    saved &= WriteInt(kInputSource, s.InputSource);
+    saved &= WriteInt(kDeadzone, s.GamepadDeadzonePercent);
     for (int i = 0; i < ControllerActionCount; ++i) {
-        Write(L"Input", Numbered(L"Action", i).c_str(), std::to_wstring(s.KeyboardKeys[i]));
-        Write(L"Input", Numbered(L"GamepadAction", i).c_str(), std::to_wstring(s.GamepadActions[i]));
+        saved &= Write(L"Input", Numbered(L"Action", i).c_str(), std::to_wstring(s.KeyboardKeys[i]));
+        saved &= Write(L"Input", Numbered(L"GamepadAction", i).c_str(), std::to_wstring(s.GamepadActions[i]));
     }
+    // The flush's own result says nothing: Wine reports it as a failure
+    // even when every write before it reached the file.
     FlushIniFile();
+    return saved;
+}
+
+std::wstring SettingsNotSavedText() {
+    return L"The settings could not be saved to " + SettingsIniPath + L".";
 }

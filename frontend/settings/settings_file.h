@@ -11,4 +11,8 @@ void LoadSettings();
 void LoadSettingsFrom(const std::wstring& program_folder);
 
 // Writes every key from CurrentSettings and the globals to SettingsIniPath.
-void SaveSettings();
+// False when the file could not be written (a read-only file, a folder in
+// its place, a full disk): then it holds what it held before, or part of it.
+bool SaveSettings();
+// The status line's text for a save that failed: it names the file.
+std::wstring SettingsNotSavedText();

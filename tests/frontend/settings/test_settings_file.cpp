@@ -350,6 +350,78 @@ TEST_F(SettingsFile, SaveWritesNegativeNumbersInDecimal) {
     EXPECT_EQ(Value(L"Display", L"VSync"), L"2147483647");
 }
 
+TEST_F(SettingsFile, SaveReportsThatTheFileWasWritten) {
+    Load();
+    CurrentSettings.VolumePercent = 12;
+    EXPECT_TRUE(SaveSettings());
+    EXPECT_EQ(Value(L"Audio", L"VolumePercent"), L"12");
+}
+
+// settings.ini that cannot be written: read-only, held open by another
+// program, or a folder in its place.
+enum class Unwritable { ReadOnlyFile, HeldOpen, FolderInItsPlace };
+
+struct UnwritableIni {
+    const char* name;
+    Unwritable how;
+};
+
+void PrintTo(const UnwritableIni& c, std::ostream* out) { *out << c.name; }
+
+class UnwritableSettingsFile : public SettingsFile, public testing::WithParamInterface<UnwritableIni> {
+protected:
+    void TearDown() override {
+        if (held_ != INVALID_HANDLE_VALUE) CloseHandle(held_);
+        SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+
+    HANDLE held_ = INVALID_HANDLE_VALUE;
+};
+
+TEST_P(UnwritableSettingsFile, SaveReportsTheFailureAndNamesTheFile) {
+    WriteCurrentIni("", "[Audio]\r\nVolumePercent=33\r\n");
+    Load();
+    const std::vector<uint8_t> before = ReadFileBytes(Ini());
+    switch (GetParam().how) {
+    case Unwritable::ReadOnlyFile: {
+        ASSERT_TRUE(SetFileAttributesW(Ini().c_str(), FILE_ATTRIBUTE_READONLY));
+        // Wine keeps the attribute in the Unix file mode, which does not
+        // stop the superuser.
+        const HANDLE file = CreateFileW(Ini().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            GTEST_SKIP() << "this system writes read-only files for this user";
+        }
+        break;
+    }
+    case Unwritable::HeldOpen:
+        held_ = CreateFileW(Ini().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held_, INVALID_HANDLE_VALUE);
+        break;
+    case Unwritable::FolderInItsPlace:
+        ASSERT_TRUE(DeleteFileW(Ini().c_str()));
+        ASSERT_TRUE(CreateDirectoryW(Ini().c_str(), nullptr));
+        break;
+    }
+    CurrentSettings.VolumePercent = 12;
+    EXPECT_FALSE(SaveSettings());
+    EXPECT_EQ(SettingsNotSavedText(), L"The settings could not be saved to " + Ini() + L".");
+    if (held_ != INVALID_HANDLE_VALUE) {
+        CloseHandle(held_);
+        held_ = INVALID_HANDLE_VALUE;
+    }
+    if (GetParam().how != Unwritable::FolderInItsPlace) {
+        EXPECT_EQ(ReadFileBytes(Ini()), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritableSettingsFile,
+                         testing::Values(UnwritableIni{"ReadOnlyFile", Unwritable::ReadOnlyFile},
+                                         UnwritableIni{"HeldOpen", Unwritable::HeldOpen},
+                                         UnwritableIni{"FolderInItsPlace", Unwritable::FolderInItsPlace}),
+                         [](const testing::TestParamInfo<UnwritableIni>& info) { return std::string(info.param.name); });
+
 // A program folder whose name lies outside ASCII and outside any one code page.
 class UnicodeSettingsFile : public SettingsFile {
 protected:
