@@ -3,6 +3,14 @@
 // stream. While paused the thread takes nothing from the stream, so what was
 // put stays queued; a pause also drops what waveOut still holds, so that a
 // resume never plays sound from before the pause.
+//
+// No silence is ever cut into the sound: a buffer goes out with what the
+// stream holds, and not at all while it holds nothing. The device starts,
+// and starts again after a pause, only once the stream holds every
+// buffer's worth (or nothing more came for a while), so that the sound then
+// runs on for that long even if no more came; afterwards it waits for whole
+// buffers while the driver still has some, and hands on what there is when
+// it is down to its last.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -18,12 +26,15 @@ namespace sdl_layer {
 
 namespace {
 
-constexpr int kBufferCount = 8;
+constexpr int kBufferCount = 12;
 constexpr int kBufferSamples = 480;  // 10 ms each
-// Below this many buffers with the driver, a buffer goes out even when the
-// stream cannot fill it (the rest is silence); above it the thread waits for
-// a whole buffer's worth, so no silence is cut into sound that is arriving.
+// Below this many buffers with the driver, a buffer goes out with what the
+// stream holds, however little; from it on the thread waits for a whole
+// buffer's worth.
 constexpr int kLeastBuffersQueued = 2;
+// A sound shorter than the start amount, after which nothing more comes for
+// this long, starts all the same.
+constexpr ULONGLONG kStartWaitMs = 120;
 
 std::atomic<AudioDeviceMode> device_mode{AudioDeviceMode::WaveOut};
 
@@ -40,6 +51,8 @@ struct AudioDevice {
     // more leaves the stream.
     std::mutex StateLock;
     bool Paused = true;
+    std::atomic<bool> Starting{true};  // until the stream holds every buffer's worth
+    std::atomic<ULONGLONG> LastPut{0};  // GetTickCount64 when input last came
     unsigned Pauses = 0;
     unsigned Resumes = 0;
     WAVEHDR Headers[kBufferCount] = {};
@@ -53,21 +66,36 @@ bool WithDriver(const WAVEHDR& header) {
     return (static_cast<const volatile DWORD&>(header.dwFlags) & WHDR_INQUEUE) != 0;
 }
 
+void Refill(AudioDevice* device) {
+    int queued = 0;
+    for (const WAVEHDR& header : device->Headers) queued += WithDriver(header) ? 1 : 0;
+    if (device->Starting) {
+        if (queued > 0 || !AudioStreamHolds(device->Stream, 1)) return;
+        const bool idle = GetTickCount64() - device->LastPut.load() >= kStartWaitMs;
+        if (!idle && !AudioStreamHolds(device->Stream, size_t(kBufferCount) * kBufferSamples)) return;
+        device->Starting = false;
+    }
+    for (int i = 0; i < kBufferCount; ++i) {
+        WAVEHDR& header = device->Headers[i];
+        if (WithDriver(header)) continue;
+        if (queued >= kLeastBuffersQueued && !AudioStreamHolds(device->Stream, kBufferSamples)) break;
+        const size_t got = PullAudioStream(device->Stream, device->Buffers[i], kBufferSamples, false);
+        if (got == 0) break;
+        header.dwBufferLength = DWORD(got * sizeof(int16_t));
+        if (waveOutWrite(device->WaveOut, &header, sizeof header) == MMSYSERR_NOERROR) ++queued;
+    }
+}
+
 void Feed(AudioDevice* device) {
+    // Sound that comes late is a gap the listener hears: this thread must
+    // not wait behind the program's others.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     while (!device->Quit.load()) {
-        WaitForSingleObject(device->Wake, 100);
+        // While it waits to start, it looks again soon: the input may stop.
+        WaitForSingleObject(device->Wake, device->Starting ? 10 : 100);
         if (device->Quit.load()) break;
         std::lock_guard<std::mutex> hold(device->StateLock);
-        if (device->Paused) continue;
-        int queued = 0;
-        for (const WAVEHDR& header : device->Headers) queued += WithDriver(header) ? 1 : 0;
-        for (int i = 0; i < kBufferCount; ++i) {
-            WAVEHDR& header = device->Headers[i];
-            if (WithDriver(header)) continue;
-            if (queued >= kLeastBuffersQueued && !AudioStreamHolds(device->Stream, kBufferSamples)) break;
-            PullAudioStream(device->Stream, device->Buffers[i], kBufferSamples);
-            if (waveOutWrite(device->WaveOut, &header, sizeof header) == MMSYSERR_NOERROR) ++queued;
-        }
+        if (!device->Paused) Refill(device);
     }
 }
 
@@ -152,6 +180,7 @@ bool PauseDevice(AudioDevice* device) {
 bool ResumeDevice(AudioDevice* device) {
     {
         std::lock_guard<std::mutex> hold(device->StateLock);
+        if (device->Paused) device->Starting = true;
         device->Paused = false;
         ++device->Resumes;
     }
@@ -162,6 +191,12 @@ bool ResumeDevice(AudioDevice* device) {
 }  // namespace
 
 void SetAudioDeviceMode(AudioDeviceMode mode) { device_mode.store(mode); }
+
+void WakeAudioDevice(AudioDevice* device) {
+    if (!device || device->Manual) return;
+    device->LastPut.store(GetTickCount64());
+    SetEvent(device->Wake);
+}
 
 AudioDeviceRecord AudioDeviceState(SDL_AudioStream* stream) {
     if (!stream || !stream->Device) return {};

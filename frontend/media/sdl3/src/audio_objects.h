@@ -21,6 +21,13 @@ constexpr int kAudioRate = 48000;
 // stream's frequency ratio, so pulling them gives no silence.
 bool AudioStreamHolds(SDL_AudioStream* stream, size_t count);
 
+// Takes up to `count` output samples out of the stream; with `pad`, the rest
+// of `out` becomes silence. Returns how many came from queued input.
+size_t PullAudioStream(SDL_AudioStream* stream, int16_t* out, size_t count, bool pad);
+
+// New input is queued: a device that waits for it looks again.
+void WakeAudioDevice(AudioDevice* device);
+
 }  // namespace sdl_layer
 
 struct SDL_AudioStream {

@@ -36,7 +36,7 @@ namespace sdl_layer {
 
 // Linear interpolation between neighbouring input samples; at a ratio of 1
 // the phase stays 0 and every input sample comes out unchanged.
-size_t PullAudioStream(SDL_AudioStream* stream, int16_t* out, size_t count) {
+size_t PullAudioStream(SDL_AudioStream* stream, int16_t* out, size_t count, bool pad) {
     std::lock_guard<std::mutex> hold(stream->Lock);
     size_t produced = 0;
     while (produced < count) {
@@ -55,8 +55,13 @@ size_t PullAudioStream(SDL_AudioStream* stream, int16_t* out, size_t count) {
         }
         if (stream->Count == 0) stream->Phase = 0.0;  // a dry queue restarts on its next sample
     }
-    for (size_t i = produced; i < count; ++i) out[i] = 0;
+    if (pad)
+        for (size_t i = produced; i < count; ++i) out[i] = 0;
     return produced;
+}
+
+size_t PullAudioStream(SDL_AudioStream* stream, int16_t* out, size_t count) {
+    return PullAudioStream(stream, out, count, true);
 }
 
 bool AudioStreamHolds(SDL_AudioStream* stream, size_t count) {
@@ -76,14 +81,17 @@ extern "C" bool SDL_PutAudioStreamData(SDL_AudioStream* stream, const void* buf,
     if (len < 0 || len % 2) return SDL_SetError("Can't add partial sample frames");
     const size_t added = size_t(len) / 2;
     const auto* samples = static_cast<const unsigned char*>(buf);
-    std::lock_guard<std::mutex> hold(stream->Lock);
-    if (stream->Count + added > stream->Ring.size()) Grow(stream, stream->Count + added);
-    for (size_t i = 0; i < added; ++i) {
-        // Little-endian samples whatever the pointer's alignment.
-        const auto value = int16_t(uint16_t(samples[2 * i]) | uint16_t(samples[2 * i + 1]) << 8);
-        stream->Ring[(stream->Head + stream->Count) % stream->Ring.size()] = value;
-        ++stream->Count;
+    {
+        std::lock_guard<std::mutex> hold(stream->Lock);
+        if (stream->Count + added > stream->Ring.size()) Grow(stream, stream->Count + added);
+        for (size_t i = 0; i < added; ++i) {
+            // Little-endian samples whatever the pointer's alignment.
+            const auto value = int16_t(uint16_t(samples[2 * i]) | uint16_t(samples[2 * i + 1]) << 8);
+            stream->Ring[(stream->Head + stream->Count) % stream->Ring.size()] = value;
+            ++stream->Count;
+        }
     }
+    if (added > 0) sdl_layer::WakeAudioDevice(stream->Device);
     return true;
 }
 

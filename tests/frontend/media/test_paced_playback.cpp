@@ -1,0 +1,188 @@
+// Sound as a listener hears it: the audio output plays a tone, fed a
+// frame's worth at a time at 60 frames a second as the frame tick feeds it,
+// into a sink that takes 48,000 frames a second in real time and records a
+// zero for every frame that was not there when it was due (see
+// tests/paced_sink). Once a start or a resume has had its first 100 ms,
+// the sound must run on without a break.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <SDL3/SDL.h>
+
+#include "media/audio_output.h"
+#include "support/test_folder.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kRate = 48000;
+constexpr int kFrameSamples = 800;  // 1/60 s
+constexpr int kSettleSamples = kRate / 10;  // 100 ms after a start or resume
+constexpr size_t kLongestGap = kRate / 1000;  // 1 ms
+// Silence at least this long lies between two stretches of sound.
+constexpr size_t kPauseSamples = kRate / 5;
+constexpr int kFirstSeconds = 14;
+constexpr int kSecondSeconds = 6;
+
+std::wstring RecordPath() {
+    const char* path = std::getenv("KVX_PACED_RECORD");
+    if (!path || !path[0]) return {};
+    wchar_t wide[MAX_PATH];
+    MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, MAX_PATH);
+    return wide;
+}
+
+std::vector<int16_t> ReadRecord(size_t from_byte) {
+    const std::vector<uint8_t> bytes = ReadFileBytes(RecordPath());
+    std::vector<int16_t> samples;
+    for (size_t i = from_byte; i + 1 < bytes.size(); i += 2) samples.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
+    return samples;
+}
+
+double Seconds() {
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return double(count.QuadPart) / double(frequency.QuadPart);
+}
+
+// A 441 Hz tone: it crosses zero steeply, so it holds no zero runs itself.
+class Tone {
+public:
+    void Next(int16_t* out, size_t count) {
+        for (size_t i = 0; i < count; ++i, ++made_)
+            out[i] = int16_t(std::lround(10000.0 * std::sin(2.0 * kPi * 441.0 * double(made_) / kRate + 0.5)));
+    }
+
+private:
+    uint64_t made_ = 0;
+};
+
+// One frame's sound every 1/60 s for `seconds`, on a schedule that does
+// not drift. Returns how late the latest frame came, in seconds: on a busy
+// machine this test's own lateness can starve the device.
+double PlayFrames(AudioOutput* output, Tone* tone, int seconds) {
+    int16_t block[kFrameSamples];
+    const double begin = Seconds();
+    double latest = 0.0;
+    for (int frame = 0; frame < seconds * 60; ++frame) {
+        latest = std::max(latest, Seconds() - (begin + double(frame) / 60.0));
+        tone->Next(block, kFrameSamples);
+        QueueAudio(output, block, kFrameSamples);
+        const double due = begin + double(frame + 1) / 60.0;
+        while (Seconds() < due) Sleep(1);
+    }
+    return latest;
+}
+
+struct Stretch {
+    size_t begin, end;  // samples of the record
+};
+
+struct Gap {
+    size_t at, length;
+};
+
+std::vector<Stretch> SoundStretches(const std::vector<int16_t>& samples) {
+    std::vector<Stretch> stretches;
+    size_t i = 0;
+    while (i < samples.size()) {
+        while (i < samples.size() && samples[i] == 0) ++i;
+        if (i == samples.size()) break;
+        Stretch s{i, i};
+        size_t zeros = 0;
+        for (; i < samples.size() && zeros < kPauseSamples; ++i) {
+            zeros = samples[i] == 0 ? zeros + 1 : 0;
+            if (samples[i] != 0) s.end = i + 1;
+        }
+        stretches.push_back(s);
+    }
+    return stretches;
+}
+
+std::vector<Gap> GapsAfterSettling(const std::vector<int16_t>& samples, const Stretch& s) {
+    std::vector<Gap> gaps;
+    for (size_t i = s.begin + kSettleSamples; i < s.end;) {
+        if (samples[i] != 0) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < s.end && samples[end] == 0) ++end;
+        if (end - i > kLongestGap) gaps.push_back({i, end - i});
+        i = end;
+    }
+    return gaps;
+}
+
+std::string Describe(const std::vector<Gap>& gaps, const Stretch& s) {
+    std::ostringstream text;
+    for (size_t k = 0; k < gaps.size() && k < 12; ++k)
+        text << " " << double(gaps[k].length) * 1000.0 / kRate << " ms at " << double(gaps[k].at - s.begin) / kRate
+             << " s;";
+    return text.str();
+}
+
+struct LatencyCase {
+    const char* name;
+    int latency_ms;
+};
+
+void PrintTo(const LatencyCase& c, std::ostream* out) { *out << c.name; }
+
+class PacedPlayback : public testing::TestWithParam<LatencyCase> {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(RecordPath().empty()) << "KVX_PACED_RECORD must name the paced sink's record";
+        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_AUDIO));
+    }
+    void TearDown() override { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+};
+
+TEST_P(PacedPlayback, SoundRunsWithoutGapsAfterTheStartAndAfterAResume) {
+    const size_t record_start = ReadFileBytes(RecordPath()).size() & ~size_t(1);
+    AudioOutput output;
+    InitAudioOutput(&output);
+    wchar_t message[384] = L"";
+    ASSERT_EQ(OpenAudioOutput(&output, 100, GetParam().latency_ms, message, 384), 1);
+    Tone tone;
+    ResumeAudioOutput(&output);
+    double late[2];
+    late[0] = PlayFrames(&output, &tone, kFirstSeconds);
+    PauseAudioOutput(&output);
+    Sleep(1000);
+    ResumeAudioOutput(&output);
+    late[1] = PlayFrames(&output, &tone, kSecondSeconds);
+    PauseAudioOutput(&output);
+    Sleep(500);  // what the sink still held reaches the record
+    CloseAudioOutput(&output);
+
+    const std::vector<int16_t> samples = ReadRecord(record_start);
+    const std::vector<Stretch> stretches = SoundStretches(samples);
+    ASSERT_EQ(stretches.size(), 2u) << "the start and the resume, each heard as one stretch of sound";
+    const int seconds[2] = {kFirstSeconds, kSecondSeconds};
+    for (int k = 0; k < 2; ++k) {
+        const Stretch& s = stretches[size_t(k)];
+        // All but what the pause drops of the queue, at most the latency
+        // and the device's own buffers.
+        EXPECT_GT(double(s.end - s.begin) / kRate, seconds[k] - 0.4) << "stretch " << k;
+        const std::vector<Gap> gaps = GapsAfterSettling(samples, s);
+        EXPECT_TRUE(gaps.empty()) << (k == 0 ? "after the start" : "after the resume") << ", " << gaps.size()
+                                  << " gaps:" << Describe(gaps, s) << " (frames came up to "
+                                  << late[k] * 1000.0 << " ms late)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Latencies, PacedPlayback,
+                         testing::Values(LatencyCase{"Default60ms", 60}, LatencyCase{"Shortest20ms", 20}),
+                         [](const testing::TestParamInfo<LatencyCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
