@@ -7,6 +7,7 @@
 #include <string>
 
 #include "deriver/ld65_debug.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -51,15 +52,15 @@ const std::string kProgram =
     "span\tid=9,seg=1,start=0,size=2\n"
     "type\tid=0,val=\"800220\"\n";
 
-std::string write_dbg(const std::string& text) {
-    const std::string path = ::testing::TempDir() + "kvx_test.dbg";
+std::string write_dbg(const ScratchFolder& folder, const std::string& text) {
+    const std::string path = folder.file("f.dbg");
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
 
-std::string error_of(const std::string& text) {
+std::string error_of(const ScratchFolder& folder, const std::string& text) {
     try {
-        read_line_spans(write_dbg(text), "f.bin");
+        read_line_spans(write_dbg(folder, text), "f.bin");
     } catch (const std::runtime_error& e) {
         return e.what();
     }
@@ -67,7 +68,8 @@ std::string error_of(const std::string& text) {
 }
 
 TEST(Ld65Debug, EachOffsetKeepsItsDirectiveOrItsSmallestLine) {
-    const std::vector<assembled_span> spans = read_line_spans(write_dbg(kProgram), "/elsewhere/f.bin");
+    ScratchFolder folder;
+    const std::vector<assembled_span> spans = read_line_spans(write_dbg(folder, kProgram), "/elsewhere/f.bin");
     struct expected {
         uint32_t address;
         uint32_t size;
@@ -99,7 +101,8 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 }
 
 TEST(Ld65Debug, MalformedFilesStopWithTheirLine) {
-    const std::string where = ::testing::TempDir() + "kvx_test.dbg:";
+    ScratchFolder folder;
+    const std::string where = folder.file("f.dbg") + ":";
     struct broken {
         std::string text;
         std::string error;
@@ -121,7 +124,7 @@ TEST(Ld65Debug, MalformedFilesStopWithTheirLine) {
         {replaced(kProgram, "start=0x008000", "start=0x1000000"), where + "12: bad start '0x1000000'"},
     };
     for (const broken& c : cases) {
-        const std::string error = error_of(c.text);
+        const std::string error = error_of(folder, c.text);
         EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error << "\nwant: " << c.error;
     }
 }

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "generator/dispatch_emitter.h"
 #include "cpu/opcode_table.h"
+#include "generator/dispatch_emitter.h"
+#include "support/scratch_folder.h"
 #include "translation_file/translation_file.h"
 
 namespace {
@@ -23,8 +24,8 @@ std::string read_all(const std::filesystem::path& p) {
 }
 
 TEST(DispatchEmitter, WritesEveryFileAndTablesOnlyForBanksWithCode) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "kvx_emit";
-    std::filesystem::create_directories(dir);
+    ScratchFolder folder;
+    const std::filesystem::path& dir = folder.path();
     std::istringstream in(
         "kvx-translation 1\n"
         "insn 3 $B001 $EA $0000 0 1\n"
@@ -53,7 +54,6 @@ TEST(DispatchEmitter, WritesEveryFileAndTablesOnlyForBanksWithCode) {
     const std::string dispatch = read_all(dir / "translation_dispatch.cpp");
     EXPECT_NE(dispatch.find("&kBank03,"), std::string::npos);
     EXPECT_EQ(dispatch.find("&kBank04"), std::string::npos);
-    std::filesystem::remove_all(dir);
 }
 
 // Every instruction of the cartridge (all 127 executors) gets one case,
@@ -62,8 +62,8 @@ TEST(DispatchEmitter, EachCaseBindsItsRecordToItsOpcodesExecutor) {
     std::ifstream in(KVX_CART_TRANSLATION);
     ASSERT_TRUE(in) << KVX_CART_TRANSLATION;
     const translation t = parse_translation(in, KVX_CART_TRANSLATION);
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "kvx_emit_cart";
-    std::filesystem::create_directories(dir);
+    ScratchFolder folder;
+    const std::filesystem::path& dir = folder.path();
     emit_dispatch(t, KVX_CART_TRANSLATION, dir.string());
     std::vector<std::string> banks;
     for (int b = 0; b < kBankCount; ++b) banks.push_back(read_all(dir / generated_file_names()[std::size_t(b)]));
@@ -82,7 +82,6 @@ TEST(DispatchEmitter, EachCaseBindsItsRecordToItsOpcodesExecutor) {
             ++listed;
         EXPECT_EQ(listed, cases[std::size_t(b)]) << "bank " << b;
     }
-    std::filesystem::remove_all(dir);
 }
 
 // The order of the records in the file means nothing: reversed, the
@@ -91,7 +90,8 @@ TEST(DispatchEmitter, RecordOrderChangesNothing) {
     std::ifstream in(KVX_CART_TRANSLATION);
     ASSERT_TRUE(in) << KVX_CART_TRANSLATION;
     translation t = parse_translation(in, KVX_CART_TRANSLATION);
-    const std::filesystem::path base = std::filesystem::path(::testing::TempDir()) / "kvx_emit_order";
+    ScratchFolder folder;
+    const std::filesystem::path& base = folder.path();
     std::filesystem::create_directories(base / "a");
     std::filesystem::create_directories(base / "b");
     emit_dispatch(t, "x", (base / "a").string());
@@ -99,7 +99,6 @@ TEST(DispatchEmitter, RecordOrderChangesNothing) {
     emit_dispatch(t, "x", (base / "b").string());
     for (const std::string& name : generated_file_names())
         EXPECT_EQ(read_all(base / "a" / name), read_all(base / "b" / name)) << name;
-    std::filesystem::remove_all(base);
 }
 
 }  // namespace

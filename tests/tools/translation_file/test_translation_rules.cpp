@@ -2,12 +2,12 @@
 // the line and the rule.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "support/scratch_folder.h"
 #include "translation_file/translation_file.h"
 #include "translation_file/translation_rules.h"
 
@@ -144,18 +144,17 @@ TEST(TranslationFile, TextsSurviveARoundTrip) {
 // The build runs the generator: a broken file makes it fail with the
 // file, the line and the rule on its error output.
 TEST(GeneratorProgram, BrokenFileStopsTheBuild) {
-    const std::string dir = ::testing::TempDir();
-    const std::string input = dir + "kvx_broken_translation.txt";
+    ScratchFolder folder;
+    const std::string input = folder.file("broken.txt");
     std::ofstream(input) << kHead << "insn 63 $E000 $A1 $0010 1 0\n";
-    const std::string log = dir + "kvx_broken_translation.log";
-    const std::string command = std::string("\"") + KVX_GEN_DISPATCH + "\" \"" + input + "\" \"" + dir + "\" 2> \"" + log + "\"";
+    const std::string log = folder.file("broken.log");
+    const std::string command = std::string("\"") + KVX_GEN_DISPATCH + "\" \"" + input + "\" \"" + folder.path().string() +
+                                "\" 2> \"" + log + "\"";
     EXPECT_NE(std::system(command.c_str()), 0);
     std::ifstream err(log);
     std::string message;
     std::getline(err, message);
     EXPECT_EQ(message, input + ":2: opcode rule: opcode $A1 has no executor");
-    std::remove(input.c_str());
-    std::remove(log.c_str());
 }
 
 }  // namespace
