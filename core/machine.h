@@ -298,6 +298,12 @@ struct core_machine {
     // Runs the PPU and APU dot by dot and cycle by cycle instead of on
     // demand; kept across power-on so both models can run side by side.
     bool reference_model;
+    // The picture unit's lag while a frame runs: the dots it still owes and
+    // how many it may owe before anything outside it could tell; outside a
+    // run (and in the reference model) it never lags.
+    bool ppu_deferred;
+    uint32_t ppu_due;
+    uint32_t ppu_horizon;
 };
 
 // Rebuilds the power-on state of everything but prg_copy and the control tail.

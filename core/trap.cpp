@@ -1,10 +1,13 @@
 #include "trap.h"
 
 #include "machine.h"
+#include "ppu/ppu.h"
 
 bool raise_trap(core_machine* m, uint16_t code, uint8_t bank, uint16_t pc, uint16_t address,
                 const char* tag, const char* message) {
     if (!m || trap_pending(m)) return true;
+    // The picture unit stands still from here on; the dots it owes came first.
+    ppu_settle(m);
     m->trap.code = code;
     m->trap.bank = bank;
     m->trap.pc = pc;

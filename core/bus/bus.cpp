@@ -5,6 +5,7 @@
 #include "bus/dma.h"
 #include "machine.h"
 #include "cartridge/mmc3.h"
+#include "ppu/clock.h"
 #include "ppu/ppu.h"
 
 namespace {
@@ -16,11 +17,7 @@ inline void clock_cycle(core_machine* m) {
     ++m->clock.cpu_cycles_copy_a;
     ++m->clock.cpu_cycles_copy_b;
     apu_cycle(m);
-    for (int i = 0; i < 3; ++i) {
-        ppu_dot(m);
-        ++m->clock.ppu_dots;
-        m->clock.master += 4;
-    }
+    ppu_clock(m);
     if (m->apu.dmc.dma_pending && !m->dma.dmc_active) dmc_dma(m);
 }
 
@@ -77,7 +74,10 @@ bool bus_write(core_machine* m, uint16_t address, uint8_t value, const char* ste
     } else if (address < 0x4018) {
         ok = apu_write_register(m, address, value);
     } else if (address >= 0x8000) {
+        // The dots owed so far fetched through the old banks and mirroring.
+        ppu_settle(m);
         ok = mmc3_write_register(m, address, value);
+        ppu_schedule(m);
     }
     log_access(m, address, value, true, step);
     return ok && !trap_pending(m);

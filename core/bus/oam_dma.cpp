@@ -3,6 +3,7 @@
 #include "bus/bus.h"
 #include "bus/dma.h"
 #include "machine.h"
+#include "ppu/ppu.h"
 
 bool oam_dma(core_machine* m, uint8_t page) {
     if (!m) return false;
@@ -21,6 +22,7 @@ bool oam_dma(core_machine* m, uint8_t page) {
         }
         m->bus.open_bus = byte;
         idle_cycle(m);
+        ppu_settle(m);
         // Stored whole: unlike $2004, no attribute mask and no rendering skip.
         m->ppu.oam[m->ppu.oam_addr++] = byte;
     }

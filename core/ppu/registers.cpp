@@ -111,21 +111,7 @@ void write_address(ppu_block& p, uint8_t value) {
     p.w = !p.w;
 }
 
-}  // namespace
-
-void increment_vram_address(core_machine* m) {
-    if (!m) return;
-    ppu_block& p = m->ppu;
-    if (rendering_line(p, -1)) {
-        increment_coarse_x(&p);
-        increment_y(&p);
-    } else {
-        p.v = uint16_t((p.v + ((p.ctrl & 0x04) ? 32 : 1)) & 0x7FFF);
-    }
-}
-
-bool ppu_read_register(core_machine* m, uint16_t address, uint8_t* value) {
-    if (!m || !value) return false;
+bool read_register(core_machine* m, uint16_t address, uint8_t* value) {
     ppu_block& p = m->ppu;
     switch (address & 7) {
     case 2:
@@ -146,8 +132,7 @@ bool ppu_read_register(core_machine* m, uint16_t address, uint8_t* value) {
     return !trap_pending(m);
 }
 
-bool ppu_write_register(core_machine* m, uint16_t address, uint8_t value) {
-    if (!m) return false;
+bool write_register(core_machine* m, uint16_t address, uint8_t value) {
     ppu_block& p = m->ppu;
     p.io_latch = value;
     switch (address & 7) {
@@ -179,4 +164,33 @@ bool ppu_write_register(core_machine* m, uint16_t address, uint8_t value) {
         break;
     }
     return !trap_pending(m);
+}
+
+}  // namespace
+
+void increment_vram_address(core_machine* m) {
+    if (!m) return;
+    ppu_block& p = m->ppu;
+    if (rendering_line(p, -1)) {
+        increment_coarse_x(&p);
+        increment_y(&p);
+    } else {
+        p.v = uint16_t((p.v + ((p.ctrl & 0x04) ? 32 : 1)) & 0x7FFF);
+    }
+}
+
+bool ppu_read_register(core_machine* m, uint16_t address, uint8_t* value) {
+    if (!m || !value) return false;
+    ppu_settle(m);
+    const bool ok = read_register(m, address, value);
+    ppu_schedule(m);
+    return ok;
+}
+
+bool ppu_write_register(core_machine* m, uint16_t address, uint8_t value) {
+    if (!m) return false;
+    ppu_settle(m);
+    const bool ok = write_register(m, address, value);
+    ppu_schedule(m);
+    return ok;
 }

@@ -1,0 +1,101 @@
+// The picture unit's lag behind the clock while a frame runs: the owed dots
+// run when the unit may next change something outside it (vertical blank and
+// its NMI, the end of it, an MMC3 IRQ from the A12 line) and before anything
+// looks at it or changes what it reads.
+#include "machine.h"
+#include "ppu/ppu.h"
+#include "ppu/internal.h"
+
+namespace {
+
+constexpr int kDotsPerLine = 341;
+constexpr uint32_t kDotsPerFrame = 262 * kDotsPerLine;
+
+// The first dot of a rendered line that may raise A12 after a low stretch
+// long enough to pass the mapper's filter, with background patterns at $0000
+// and 8x8 sprites: the sprite pattern fetches at phase 4.
+constexpr int kFirstSpriteRise = 261;
+constexpr int kLastSpriteRise = 317;
+
+inline uint32_t position(int line, int dot) { return uint32_t((line + 1) * kDotsPerLine + dot); }
+
+// Dots to run until the one at (line, dot) has run, never more than the
+// truth: the skipped pre-render dot is counted out whenever it could be.
+uint32_t dots_through(const ppu_block& p, int line, int dot) {
+    const uint32_t from = position(p.scanline, p.dot);
+    uint32_t to = position(line, dot);
+    if (to < from) to += kDotsPerFrame;
+    uint32_t count = to - from + 1;
+    const uint32_t skip = position(-1, 339);
+    if (rendering_on(p) && count > 1 && ((from <= skip && skip < to) || skip + kDotsPerFrame < to)) --count;
+    return count;
+}
+
+// Every value a rendering fetch may need from the mapper is known, so no
+// dot can trap.
+bool mapper_settled(const mmc3_block& r) {
+    for (int i = 0; i < 6; ++i)
+        if (!r.r_known[i]) return false;
+    return r.bank_select_known && r.mirroring_known && r.irq_latch_known && r.irq_counter_known &&
+           r.irq_reload_known && r.irq_enabled_known && r.irq_pending_known;
+}
+
+uint32_t irq_distance(const core_machine* m) {
+    const ppu_block& p = m->ppu;
+    const mmc3_block& r = m->mmc3;
+    if (!r.irq_enabled || r.irq_pending || !rendering_on(p)) return kDotsPerFrame;
+    // Background patterns at $1000 or 8x16 sprites raise A12 anywhere.
+    if (p.ctrl & 0x30) return 1;
+    const int line = p.scanline;
+    const int dot = p.dot;
+    if (line <= 239 && dot <= kLastSpriteRise) {
+        const int rise = dot <= kFirstSpriteRise ? kFirstSpriteRise : kFirstSpriteRise + (dot - kFirstSpriteRise + 7) / 8 * 8;
+        return dots_through(p, line, rise);
+    }
+    return dots_through(p, line < 239 ? line + 1 : -1, kFirstSpriteRise);
+}
+
+}  // namespace
+
+void ppu_settle(core_machine* m) {
+    if (!m || m->ppu_due == 0) return;
+    const uint32_t due = m->ppu_due;
+    // Cleared first: a trap raised by one of these dots settles again.
+    m->ppu_due = 0;
+    const uint64_t dots = m->clock.ppu_dots;
+    const uint64_t cycles = m->clock.cpu_cycles;
+    for (uint32_t lag = due; lag != 0; --lag) {
+        m->clock.ppu_dots = dots - lag;
+        m->clock.cpu_cycles = cycles - (lag - 1) / 3;
+        ppu_dot(m);
+    }
+    m->clock.ppu_dots = dots;
+    m->clock.cpu_cycles = cycles;
+}
+
+void ppu_schedule(core_machine* m) {
+    if (!m || !m->ppu_deferred) return;
+    if (!mapper_settled(m->mmc3)) {
+        m->ppu_horizon = 1;
+        return;
+    }
+    const ppu_block& p = m->ppu;
+    uint32_t horizon = dots_through(p, 241, 1);
+    const uint32_t prerender = dots_through(p, -1, 1);
+    if (prerender < horizon) horizon = prerender;
+    const uint32_t irq = irq_distance(m);
+    if (irq < horizon) horizon = irq;
+    m->ppu_horizon = horizon;
+}
+
+void ppu_catch_up(core_machine* m) {
+    ppu_settle(m);
+    ppu_schedule(m);
+}
+
+void ppu_defer(core_machine* m, bool on) {
+    if (!m) return;
+    ppu_settle(m);
+    m->ppu_deferred = on && !m->reference_model;
+    ppu_schedule(m);
+}
