@@ -9,6 +9,7 @@
 #include "ppu/ppu.h"
 #include "cpu/step.h"
 #include "trap.h"
+#include "translated.h"
 
 namespace {
 
@@ -56,9 +57,9 @@ extern "C" int core_run_frame(core_machine* machine, uint8_t pad1, uint8_t pad2,
             begin_step(m);
             const uint8_t result = step_instruction(m);
             ++steps;
-            if (result == 1 || trap_pending(m)) {
+            if (result == kExecStop || trap_pending(m)) {
                 kind = trap_kind_of_code(m->trap.code);
-                if (kind == 0 && steps >= budget) kind = 8;
+                if (kind == CORE_TRAP_NONE && steps >= budget) kind = CORE_TRAP_STEP_LIMIT;
                 m->last_trap_kind = kind;
                 break;
             }
@@ -67,7 +68,7 @@ extern "C" int core_run_frame(core_machine* machine, uint8_t pad1, uint8_t pad2,
                 break;
             }
             if (steps >= budget) {
-                kind = 8;
+                kind = CORE_TRAP_STEP_LIMIT;
                 m->last_trap_kind = kind;
                 break;
             }
@@ -112,7 +113,7 @@ extern "C" void core_clear_audio(core_machine* machine) {
 }
 
 extern "C" int core_last_trap_kind(const core_machine* machine) {
-    if (!machine) return 7;
+    if (!machine) return CORE_TRAP_BUS_FAULT;
     if (machine->last_trap_kind != 0) return int(machine->last_trap_kind);
     return int(trap_kind_of_code(machine->trap.code));
 }

@@ -8,7 +8,7 @@
 #include "apu/audio_ring.h"
 #include "machine.h"
 
-inline constexpr uint64_t kSampleRate = 48000;
+inline constexpr uint64_t kSampleRate = CORE_AUDIO_RATE;
 inline constexpr uint64_t kCpuRate = 1789773;
 
 inline void resample_step(core_machine* m) {

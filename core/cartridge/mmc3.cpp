@@ -8,7 +8,7 @@
 namespace {
 
 bool mapper_trap(core_machine* m, uint16_t address, const char* message) {
-    raise_trap(m, 4, kNoBank, m->cpu.pc, address, kTagMapper, message);
+    raise_trap(m, kTrapUnknownMapperState, kNoBank, m->cpu.pc, address, kTagMapper, message);
     return false;
 }
 
@@ -71,7 +71,7 @@ bool mmc3_write_register(core_machine* m, uint16_t address, uint8_t value) {
 bool resolve_prg_bank(core_machine* m, uint16_t address, uint8_t* bank) {
     if (!m || !bank) return false;
     if (address < 0x8000)
-        return range_trap(m, 11, address, "V06/CPU-BUS",
+        return range_trap(m, kTrapAddressRange, address, "V06/CPU-BUS",
                           "PRG bank resolution requested outside $8000-$FFFF");
     const mmc3_block& r = m->mmc3;
     if (address >= 0xE000) {
@@ -101,7 +101,7 @@ bool resolve_prg_bank(core_machine* m, uint16_t address, uint8_t* bank) {
 bool prg_read(core_machine* m, uint16_t address, uint8_t* value) {
     if (!m || !value) return false;
     if (!m->prg.data || m->prg.size != kPrgBytes) {
-        raise_trap(m, 5, kNoBank, m->cpu.pc, address, kTagRom,
+        raise_trap(m, kTrapBadPrgPayload, kNoBank, m->cpu.pc, address, kTagRom,
                    "exact external 512 KiB PRG payload is not attached");
         return false;
     }
@@ -127,7 +127,7 @@ uint16_t current_prg_bank(const core_machine* m) {
 bool resolve_chr_page(core_machine* m, uint16_t address, uint8_t* page) {
     if (!m || !page) return false;
     if (address >= 0x2000)
-        return range_trap(m, 11, address, kTagMapper, "CHR page resolution requires PPU $0000-$1FFF");
+        return range_trap(m, kTrapAddressRange, address, kTagMapper, "CHR page resolution requires PPU $0000-$1FFF");
     const mmc3_block& r = m->mmc3;
     if (!r.bank_select_known) return mapper_trap(m, address, "MMC3 CHR inversion mode is unknown");
     int slot = address >> 10;
@@ -144,10 +144,10 @@ bool resolve_ciram(core_machine* m, uint16_t address, uint16_t* offset) {
     if (!m || !offset) return false;
     uint16_t a = address & 0x3FFF;
     if (a < 0x2000 || a >= 0x3F00)
-        return range_trap(m, 8, address, "V07/PPU", "CIRAM resolution requested outside nametable space");
+        return range_trap(m, kTrapNametableRange, address, "V07/PPU", "CIRAM resolution requested outside nametable space");
     if (a >= 0x3000) a -= 0x1000;
     if (!m->mmc3.mirroring_known) {
-        raise_trap(m, 4, kNoBank, m->cpu.pc, address, "V07/TGROM-MMC3C",
+        raise_trap(m, kTrapUnknownMapperState, kNoBank, m->cpu.pc, address, "V07/TGROM-MMC3C",
                    "nametable access requires known MMC3 mirroring latch");
         return false;
     }
@@ -160,7 +160,7 @@ bool resolve_ciram(core_machine* m, uint16_t address, uint16_t* offset) {
 bool mmc3_observe_a12(core_machine* m, uint16_t address) {
     if (!m) return false;
     if (address > 0x3FFF)
-        return range_trap(m, 11, address, kTagMapper, "PPU address must be 14-bit for MMC3 A12 observation");
+        return range_trap(m, kTrapAddressRange, address, kTagMapper, "PPU address must be 14-bit for MMC3 A12 observation");
     mmc3_block& r = m->mmc3;
     if (!(address & 0x1000)) {
         if (!r.a12_low) {

@@ -13,13 +13,13 @@
 bool attach_prg(core_machine* m, const uint8_t* bytes, uint64_t size) {
     if (!m) return false;
     if (!bytes || size != kPrgBytes) {
-        raise_trap(m, 5, kNoBank, m->cpu.pc, 0, kTagRom,
+        raise_trap(m, kTrapBadPrgPayload, kNoBank, m->cpu.pc, 0, kTagRom,
                    "PRG payload must be exactly 524288 external bytes");
         return false;
     }
     uint8_t digest[32];
     if (std::memcmp(sha256_payload(digest, bytes, size), kPrgDigest, 32) != 0) {
-        raise_trap(m, 6, kNoBank, m->cpu.pc, 0, kTagRom,
+        raise_trap(m, kTrapPrgDigestMismatch, kNoBank, m->cpu.pc, 0, kTagRom,
                    "external PRG payload SHA-256 does not match the sealed Korvex USA authority");
         return false;
     }
@@ -34,7 +34,7 @@ bool cold_reset(core_machine* m) {
     power_on(m);
     m->prg = kept;
     if (!m->prg.data || m->prg.size != kPrgBytes) {
-        raise_trap(m, 5, kNoBank, 0, 0, kTagRom,
+        raise_trap(m, kTrapBadPrgPayload, kNoBank, 0, 0, kTagRom,
                    "cold reset requires the exact external PRG payload to be attached first");
         return false;
     }

@@ -6,8 +6,8 @@
 #include "trap.h"
 
 uint8_t raise_identity_trap(core_machine* m, const translated_instruction* ti, const char* message) {
-    raise_trap(m, 3, uint8_t(ti->bank), ti->pc, ti->pc, kTagDispatch, message);
-    return 1;
+    raise_trap(m, kTrapStaticIdentityMismatch, uint8_t(ti->bank), ti->pc, ti->pc, kTagDispatch, message);
+    return kExecStop;
 }
 
 bool check_static_identity(core_machine* m, const translated_instruction* ti) {
@@ -84,11 +84,11 @@ edge_scan scan_edges(core_machine* m, const translated_instruction* ti, bool any
 
 uint8_t follow_edge(core_machine* m, const translated_instruction* ti, flow_kind kind, uint16_t target) {
     const edge_scan found = scan_pass<false>(m, ti, kind, target);
-    if (found.taken) return 0;
-    if (found.stopped) return 1;
+    if (found.taken) return kExecDone;
+    if (found.stopped) return kExecStop;
     if (found.unresolved) {
         raise_unresolved_boundary(m, found.unresolved->detail, uint8_t(ti->bank), ti->pc);
-        return 1;
+        return kExecStop;
     }
     if (!found.kind_seen) return raise_identity_trap(m, ti, "required generated control-flow edge is absent");
     if (found.target_seen)

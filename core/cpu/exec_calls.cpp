@@ -24,14 +24,14 @@ void disarm_stack_dispatch(core_machine* m) {
     list.guard_text.clear();
 }
 
-uint8_t raise_code10(core_machine* m, const translated_instruction* ti, const char* tag, const char* message) {
-    raise_trap(m, 10, uint8_t(ti->bank), ti->pc, ti->pc, tag, message);
-    return 1;
+uint8_t raise_unsupported_stack_dispatch(core_machine* m, const translated_instruction* ti, const char* tag, const char* message) {
+    raise_trap(m, kTrapStackDispatchUnsupported, uint8_t(ti->bank), ti->pc, ti->pc, tag, message);
+    return kExecStop;
 }
 
 uint8_t raise_unresolved(core_machine* m, const translated_instruction* ti, const char* context) {
     raise_unresolved_boundary(m, context, uint8_t(ti->bank), ti->pc);
-    return 1;
+    return kExecStop;
 }
 
 // The call into a stack-dispatch helper: arm the list with the call site's
@@ -39,7 +39,7 @@ uint8_t raise_unresolved(core_machine* m, const translated_instruction* ti, cons
 uint8_t stack_dispatch_call(core_machine* m, const translated_instruction* ti, const control_flow_edge* helper) {
     stack_dispatch_list& list = m->stack_dispatch;
     if (list.active)
-        return raise_code10(m, ti, kTagStackDispatch,
+        return raise_unsupported_stack_dispatch(m, ti, kTagStackDispatch,
                             "nested stack-dispatch diagnostic guard is not proven by current construction graph");
     disarm_stack_dispatch(m);
     list.active = true;
@@ -47,7 +47,7 @@ uint8_t stack_dispatch_call(core_machine* m, const translated_instruction* ti, c
         const control_flow_edge& e = ti->edges[i];
         if (e.kind != flow_stack_dispatch_target || e.mode != edge_resolved) continue;
         if (list.target_count == kStackDispatchCapacity)
-            return raise_code10(m, ti, kTagStackStorage,
+            return raise_unsupported_stack_dispatch(m, ti, kTagStackStorage,
                                 "stack-dispatch target domain exceeds bounded snapshot-safe storage");
         list.targets[list.target_count++] = e.target_pc;
     }
@@ -61,14 +61,14 @@ uint8_t stack_dispatch_call(core_machine* m, const translated_instruction* ti, c
             return raise_identity_trap(m, ti, "runtime-selected target disagrees with the generated resolved edge");
         if (helper->target_bank >= 0 && target >= 0x8000) {
             uint8_t bank;
-            if (!resolve_prg_bank(m, target, &bank)) return 1;
+            if (!resolve_prg_bank(m, target, &bank)) return kExecStop;
             if (bank != helper->target_bank)
                 return raise_identity_trap(
                     m, ti, "runtime mapper state does not expose the physical bank required by the selected resolved edge");
         }
     }
     m->cpu.pc = target;
-    return 0;
+    return kExecDone;
 }
 
 }  // namespace
@@ -77,15 +77,15 @@ uint8_t exec_jsr_abs(core_machine* m, const translated_instruction* ti) {
     const uint16_t pushed = uint16_t(ti->pc + 2);
     uint8_t discard;
     if (!check_static_identity(m, ti) || !bus_read(m, uint16_t(ti->pc + 1), "CODE_OPERAND_LOW_FETCH", &discard))
-        return 1;
+        return kExecStop;
     cpu_block& cpu = m->cpu;
     if (!bus_read(m, uint16_t(0x0100 | cpu.s), "STACK_DUMMY_READ", &discard) ||
         !bus_write(m, uint16_t(0x0100 | cpu.s), uint8_t(pushed >> 8), "STACK_WRITE_RETURN_PCH"))
-        return 1;
+        return kExecStop;
     --cpu.s;
-    if (!bus_write(m, uint16_t(0x0100 | cpu.s), uint8_t(pushed), "STACK_WRITE_RETURN_PCL")) return 1;
+    if (!bus_write(m, uint16_t(0x0100 | cpu.s), uint8_t(pushed), "STACK_WRITE_RETURN_PCL")) return kExecStop;
     --cpu.s;
-    if (!bus_read(m, pushed, "CODE_OPERAND_HIGH_FETCH", &discard)) return 1;
+    if (!bus_read(m, pushed, "CODE_OPERAND_HIGH_FETCH", &discard)) return kExecStop;
 
     const control_flow_edge* continuation = find_edge(ti, flow_jsr_continuation);
     if (continuation && continuation->mode == edge_unresolved) {
@@ -102,16 +102,16 @@ uint8_t exec_jsr_abs(core_machine* m, const translated_instruction* ti) {
 uint8_t exec_rts(core_machine* m, const translated_instruction* ti) {
     uint8_t discard, low, high;
     if (!check_static_identity(m, ti) || !bus_read(m, uint16_t(ti->pc + 1), "CODE_DUMMY_FETCH", &discard))
-        return 1;
+        return kExecStop;
     cpu_block& cpu = m->cpu;
     const uint8_t s0 = cpu.s;
-    if (!bus_read(m, uint16_t(0x0100 | cpu.s), "STACK_DUMMY_READ", &discard)) return 1;
+    if (!bus_read(m, uint16_t(0x0100 | cpu.s), "STACK_DUMMY_READ", &discard)) return kExecStop;
     ++cpu.s;
-    if (!bus_read(m, uint16_t(0x0100 | cpu.s), "STACK_READ_RETURN_PCL", &low)) return 1;
+    if (!bus_read(m, uint16_t(0x0100 | cpu.s), "STACK_READ_RETURN_PCL", &low)) return kExecStop;
     ++cpu.s;
-    if (!bus_read(m, uint16_t(0x0100 | cpu.s), "STACK_READ_RETURN_PCH", &high)) return 1;
+    if (!bus_read(m, uint16_t(0x0100 | cpu.s), "STACK_READ_RETURN_PCH", &high)) return kExecStop;
     const uint16_t pulled = uint16_t(high << 8 | low);
-    if (!bus_read(m, pulled, "RETURN_DUMMY_READ_INCREMENT_PC", &discard)) return 1;
+    if (!bus_read(m, pulled, "RETURN_DUMMY_READ_INCREMENT_PC", &discard)) return kExecStop;
     const uint16_t target = uint16_t(pulled + 1);
 
     stack_slot_annotation& slot = m->stack_slots[s0];
@@ -125,7 +125,7 @@ uint8_t exec_rts(core_machine* m, const translated_instruction* ti) {
         if (continuation == target) return raise_unresolved(m, ti, text.c_str());
     }
     cpu.pc = target;
-    return 0;
+    return kExecDone;
 }
 
 uint8_t exec_jmp_ind(core_machine* m, const translated_instruction* ti) {
@@ -135,12 +135,12 @@ uint8_t exec_jmp_ind(core_machine* m, const translated_instruction* ti) {
     uint8_t low, high;
     if (!fetch_absolute_operand(m, ti) || !bus_read(m, pointer, "POINTER_LOW_READ", &low) ||
         !bus_read(m, pointer_high, "POINTER_HIGH_READ_WITH_6502_PAGE_WRAP", &high))
-        return 1;
+        return kExecStop;
     const uint16_t target = uint16_t(high << 8 | low);
 
     const edge_scan own = scan_edges(m, ti, true, flow_other, target);
-    if (own.taken) return 0;
-    if (own.stopped) return 1;
+    if (own.taken) return kExecDone;
+    if (own.stopped) return kExecStop;
     if (own.unresolved) return raise_unresolved(m, ti, own.unresolved->detail);
     if (own.target_seen)
         return raise_identity_trap(
@@ -152,7 +152,7 @@ uint8_t exec_jmp_ind(core_machine* m, const translated_instruction* ti) {
         if (list.targets[i] == target) {
             disarm_stack_dispatch(m);
             m->cpu.pc = target;
-            return 0;
+            return kExecDone;
         }
     }
     // The trap keeps its own copy; the list is cleared first.

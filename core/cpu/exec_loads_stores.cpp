@@ -16,12 +16,12 @@ void load(core_machine* m, uint8_t v) {
 
 // The indexed stores always read the uncorrected address first.
 uint8_t exec_sta_abs_indexed(core_machine* m, const translated_instruction* ti, cpu_register index) {
-    if (!fetch_absolute_operand(m, ti)) return 1;
+    if (!fetch_absolute_operand(m, ti)) return kExecStop;
     const indexed_address a = index_address(ti->operand, m->cpu.*index);
     uint8_t discard;
     if (!bus_read(m, a.uncorrected, "DUMMY_READ_UNCORRECTED_INDEXED_ADDRESS", &discard) ||
         !bus_write(m, a.effective, m->cpu.a, "DATA_WRITE_EFFECTIVE"))
-        return 1;
+        return kExecStop;
     return fall_through(m, ti);
 }
 
@@ -74,12 +74,12 @@ uint8_t exec_sta_abs_y(core_machine* m, const translated_instruction* ti) {
 }
 uint8_t exec_sta_ind_y(core_machine* m, const translated_instruction* ti) {
     uint16_t pointer;
-    if (!indirect_pointer(m, ti, &pointer)) return 1;
+    if (!indirect_pointer(m, ti, &pointer)) return kExecStop;
     const indexed_address a = index_address(pointer, m->cpu.y);
     uint8_t discard;
     if (!bus_read(m, a.uncorrected, "DUMMY_READ_UNCORRECTED_INDEXED_ADDRESS", &discard) ||
         !bus_write(m, a.effective, m->cpu.a, "DATA_WRITE_EFFECTIVE"))
-        return 1;
+        return kExecStop;
     return fall_through(m, ti);
 }
 

@@ -96,9 +96,9 @@ inline uint8_t modify_at(core_machine* m, const translated_instruction* ti, uint
     uint8_t old;
     if (!bus_read(m, address, "DATA_READ_EFFECTIVE", &old) ||
         !bus_write(m, address, old, "DATA_WRITE_OLD_EFFECTIVE"))
-        return 1;
+        return kExecStop;
     const uint8_t updated = Op(m, old);
-    if (!bus_write(m, address, updated, "DATA_WRITE_NEW_EFFECTIVE")) return 1;
+    if (!bus_write(m, address, updated, "DATA_WRITE_NEW_EFFECTIVE")) return kExecStop;
     return fall_through(m, ti);
 }
 
@@ -107,7 +107,7 @@ template <implied_op Op>
 uint8_t implied_family(core_machine* m, const translated_instruction* ti) {
     uint8_t discard;
     if (!check_static_identity(m, ti) || !bus_read(m, uint16_t(ti->pc + 1), "CODE_DUMMY_FETCH", &discard))
-        return 1;
+        return kExecStop;
     Op(m);
     return fall_through(m, ti);
 }
@@ -117,7 +117,7 @@ template <read_op Op>
 uint8_t immediate_read(core_machine* m, const translated_instruction* ti) {
     uint8_t discard;
     if (!check_static_identity(m, ti) || !bus_read(m, uint16_t(ti->pc + 1), "CODE_IMMEDIATE_FETCH", &discard))
-        return 1;
+        return kExecStop;
     Op(m, uint8_t(ti->operand));
     return fall_through(m, ti);
 }
@@ -125,7 +125,7 @@ uint8_t immediate_read(core_machine* m, const translated_instruction* ti) {
 template <read_op Op>
 uint8_t zero_page_read(core_machine* m, const translated_instruction* ti) {
     uint8_t v;
-    if (!fetch_zero_page_operand(m, ti) || !bus_read(m, zero_page_of(ti), "DATA_READ_EFFECTIVE", &v)) return 1;
+    if (!fetch_zero_page_operand(m, ti) || !bus_read(m, zero_page_of(ti), "DATA_READ_EFFECTIVE", &v)) return kExecStop;
     Op(m, v);
     return fall_through(m, ti);
 }
@@ -136,7 +136,7 @@ uint8_t zero_page_indexed_read(core_machine* m, const translated_instruction* ti
     uint8_t v;
     if (!zero_page_indexed_address(m, ti, Index, &effective) ||
         !bus_read(m, effective, "DATA_READ_EFFECTIVE", &v))
-        return 1;
+        return kExecStop;
     Op(m, v);
     return fall_through(m, ti);
 }
@@ -144,7 +144,7 @@ uint8_t zero_page_indexed_read(core_machine* m, const translated_instruction* ti
 template <read_op Op>
 uint8_t absolute_read(core_machine* m, const translated_instruction* ti) {
     uint8_t v;
-    if (!fetch_absolute_operand(m, ti) || !bus_read(m, ti->operand, "DATA_READ_EFFECTIVE", &v)) return 1;
+    if (!fetch_absolute_operand(m, ti) || !bus_read(m, ti->operand, "DATA_READ_EFFECTIVE", &v)) return kExecStop;
     Op(m, v);
     return fall_through(m, ti);
 }
@@ -152,7 +152,7 @@ uint8_t absolute_read(core_machine* m, const translated_instruction* ti) {
 template <read_op Op, cpu_register Index>
 uint8_t absolute_indexed_read(core_machine* m, const translated_instruction* ti) {
     uint8_t v;
-    if (!read_absolute_indexed(m, ti, Index, &v)) return 1;
+    if (!read_absolute_indexed(m, ti, Index, &v)) return kExecStop;
     Op(m, v);
     return fall_through(m, ti);
 }
@@ -160,7 +160,7 @@ uint8_t absolute_indexed_read(core_machine* m, const translated_instruction* ti)
 template <read_op Op>
 uint8_t indirect_indexed_read(core_machine* m, const translated_instruction* ti) {
     uint8_t v;
-    if (!read_indirect_indexed(m, ti, &v)) return 1;
+    if (!read_indirect_indexed(m, ti, &v)) return kExecStop;
     Op(m, v);
     return fall_through(m, ti);
 }
@@ -169,7 +169,7 @@ uint8_t indirect_indexed_read(core_machine* m, const translated_instruction* ti)
 template <cpu_register Source>
 uint8_t zero_page_store(core_machine* m, const translated_instruction* ti) {
     if (!fetch_zero_page_operand(m, ti) || !bus_write(m, zero_page_of(ti), m->cpu.*Source, "DATA_WRITE_EFFECTIVE"))
-        return 1;
+        return kExecStop;
     return fall_through(m, ti);
 }
 
@@ -178,42 +178,42 @@ uint8_t zero_page_indexed_store(core_machine* m, const translated_instruction* t
     uint16_t effective;
     if (!zero_page_indexed_address(m, ti, Index, &effective) ||
         !bus_write(m, effective, m->cpu.*Source, "DATA_WRITE_EFFECTIVE"))
-        return 1;
+        return kExecStop;
     return fall_through(m, ti);
 }
 
 template <cpu_register Source>
 uint8_t absolute_store(core_machine* m, const translated_instruction* ti) {
     if (!fetch_absolute_operand(m, ti) || !bus_write(m, ti->operand, m->cpu.*Source, "DATA_WRITE_EFFECTIVE"))
-        return 1;
+        return kExecStop;
     return fall_through(m, ti);
 }
 
 // Read-modify-write.
 template <modify_op Op>
 uint8_t zero_page_modify(core_machine* m, const translated_instruction* ti) {
-    if (!fetch_zero_page_operand(m, ti)) return 1;
+    if (!fetch_zero_page_operand(m, ti)) return kExecStop;
     return modify_at<Op>(m, ti, zero_page_of(ti));
 }
 
 template <modify_op Op>
 uint8_t zero_page_x_modify(core_machine* m, const translated_instruction* ti) {
     uint16_t effective;
-    if (!zero_page_indexed_address(m, ti, &cpu_block::x, &effective)) return 1;
+    if (!zero_page_indexed_address(m, ti, &cpu_block::x, &effective)) return kExecStop;
     return modify_at<Op>(m, ti, effective);
 }
 
 template <modify_op Op>
 uint8_t absolute_modify(core_machine* m, const translated_instruction* ti) {
-    if (!fetch_absolute_operand(m, ti)) return 1;
+    if (!fetch_absolute_operand(m, ti)) return kExecStop;
     return modify_at<Op>(m, ti, ti->operand);
 }
 
 template <modify_op Op>
 uint8_t absolute_x_modify(core_machine* m, const translated_instruction* ti) {
-    if (!fetch_absolute_operand(m, ti)) return 1;
+    if (!fetch_absolute_operand(m, ti)) return kExecStop;
     const indexed_address a = index_address(ti->operand, m->cpu.x);
     uint8_t discard;
-    if (!bus_read(m, a.uncorrected, "DUMMY_READ_UNCORRECTED_INDEXED_ADDRESS", &discard)) return 1;
+    if (!bus_read(m, a.uncorrected, "DUMMY_READ_UNCORRECTED_INDEXED_ADDRESS", &discard)) return kExecStop;
     return modify_at<Op>(m, ti, a.effective);
 }

@@ -25,8 +25,23 @@ typedef struct run_result {
     uint64_t vblank_start; /* ppu.vblank_count when the run began */
     uint64_t vblank_end;   /* ppu.vblank_count when the run ended */
     uint64_t steps;        /* steps executed */
-    uint32_t trap_kind;    /* 0, a trap kind 1..7, or 8 (step_limit) */
+    uint32_t trap_kind;    /* CORE_TRAP_NONE, a trap's kind, or CORE_TRAP_STEP_LIMIT */
 } run_result;
+
+/* Trap kinds, as run_result.trap_kind and core_last_trap_kind report them;
+ * core_trap_kind_name gives each its name. */
+enum {
+    CORE_TRAP_NONE = 0,
+    CORE_TRAP_DISPATCH_MISS = 1,
+    CORE_TRAP_UNRESOLVED_BOUNDARY = 2,
+    CORE_TRAP_STATIC_IDENTITY_MISMATCH = 3,
+    CORE_TRAP_UNKNOWN_MAPPER_STATE = 4,
+    CORE_TRAP_BAD_ROM = 5,
+    CORE_TRAP_UNSUPPORTED_CPU_OPERATION = 6,
+    CORE_TRAP_BUS_FAULT = 7,
+    CORE_TRAP_STEP_LIMIT = 8, /* a run used up its step budget; no trap is recorded */
+    CORE_TRAP_REENTRY = 9     /* a name only: nothing reports it */
+};
 
 enum {
     CORE_PICTURE_WIDTH = 256,

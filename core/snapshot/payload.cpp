@@ -9,10 +9,9 @@
 #include <type_traits>
 
 #include "machine.h"
+#include "trap.h"
 
 namespace {
-
-inline constexpr uint16_t kHighestTrapCode = 11;
 
 // B is T, read-only when writing.
 template <class B, class T>

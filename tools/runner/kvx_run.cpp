@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
         }
         if (!write_pictures(m, o, frame + 1)) return 1;
         // A trap stops the run; a frame that ran out of steps does not.
-        if (r.trap_kind != 0 && r.trap_kind != 8) break;
+        if (r.trap_kind != CORE_TRAP_NONE && r.trap_kind != CORE_TRAP_STEP_LIMIT) break;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -103,6 +103,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvx_run: %s\n", error.c_str());
         written = false;
     }
-    if (r.trap_kind != 0 && r.trap_kind != 8) return 3;
+    if (r.trap_kind != CORE_TRAP_NONE && r.trap_kind != CORE_TRAP_STEP_LIMIT) return 3;
     return written ? 0 : 1;
 }

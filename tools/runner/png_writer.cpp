@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kWidth = 256;
-constexpr int kHeight = 240;
+constexpr int kWidth = CORE_PICTURE_WIDTH;
+constexpr int kHeight = CORE_PICTURE_HEIGHT;
 
 }  // namespace
 
