@@ -19,7 +19,7 @@ cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake 
   -DKVX_HOST_BUILD="$root/build/native" >/dev/null
 cmake --build build/windows --target Korvex -j"$(nproc)"
 mkdir -p build/out/windows/Rom
-cp build/windows/frontend/launcher/Korvex.exe build/out/windows/
+cp build/windows/frontend/app/Korvex.exe build/out/windows/
 cp build/native/cart/kvx_test_cart.nes build/out/windows/Rom/
 echo "Picture after frame 200: $root/build/out/cart-frame200.png"
 echo "Sound of the whole run:  $root/build/out/cart.wav"

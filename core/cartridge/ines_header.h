@@ -1,8 +1,8 @@
-// The one iNES header the core accepts: mapper 4 (MMC3), 512 KiB PRG-ROM,
-// CHR-RAM, no flags, plain iNES (not NES 2.0).
+// The one iNES header the core accepts, as the core interface publishes it.
 #pragma once
 
 #include <cstdint>
 
-inline constexpr uint8_t kExactInesHeader[16] = {0x4E, 0x45, 0x53, 0x1A, 0x20, 0x00, 0x40, 0x00,
-                                                 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+#include "core_interface.h"
+
+static constexpr const uint8_t (&kExactInesHeader)[CORE_INES_HEADER_BYTES] = CORE_INES_HEADER;

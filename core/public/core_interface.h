@@ -1,8 +1,9 @@
 /* The core interface: the only door into the emulated console.
  *
  * Every function takes the opaque machine pointer first (except core_create,
- * core_trap_kind_name and sha256), accepts a null machine and answers it with
- * its refusal value. A refused call changes nothing. */
+ * core_trap_kind_name, core_rom_file_digest and sha256), accepts a null
+ * machine and answers it with its refusal value. A refused call changes
+ * nothing. */
 #ifndef CORE_INTERFACE_H
 #define CORE_INTERFACE_H
 
@@ -48,8 +49,14 @@ enum {
     CORE_PICTURE_HEIGHT = 240,
     CORE_PICTURE_BYTES = 256 * 240,
     CORE_ROM_FILE_BYTES = 524304,
+    CORE_INES_HEADER_BYTES = 16,
     CORE_AUDIO_RATE = 48000
 };
+
+/* The one iNES header core_attach_rom accepts: mapper 4 (MMC3), 512 KiB
+ * PRG-ROM, CHR-RAM, no flags, plain iNES (not NES 2.0). */
+static const uint8_t CORE_INES_HEADER[CORE_INES_HEADER_BYTES] = {
+    0x4E, 0x45, 0x53, 0x1A, 0x20, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
 core_machine* core_create(void);
 void core_destroy(core_machine* machine);
@@ -66,6 +73,10 @@ int core_save_snapshot(core_machine* machine, uint8_t* buffer, uint64_t capacity
 int core_load_snapshot(core_machine* machine, const uint8_t* bytes, uint64_t size);
 int core_last_trap_kind(const core_machine* machine);
 const char* core_trap_kind_name(int kind);
+
+/* The 32-byte SHA-256 of the whole ROM file that core_attach_rom accepts:
+ * the dump this build of the core is sealed to. */
+const uint8_t* core_rom_file_digest(void);
 
 /* One-shot SHA-256 (FIPS 180-4) of length bytes into out; returns out. */
 uint8_t* sha256(uint8_t out[32], const void* bytes, uint64_t length);

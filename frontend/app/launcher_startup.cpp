@@ -1,9 +1,9 @@
-#include "launcher/launcher_startup.h"
+#include "app/launcher_startup.h"
 
 #include "launcher/globals.h"
 #include "launcher/information_window.h"
 #include "launcher/launcher_window.h"
-#include "rom/rom_discovery.h"
+#include "launcher/rom_discovery.h"
 #include "settings/launcher_settings.h"
 #include "settings/settings_file.h"
 

@@ -2,8 +2,8 @@
 // the show mode are ignored; the launcher always opens as a normal window.
 #include <windows.h>
 
-#include "launcher/launcher_startup.h"
-#include "launcher/message_loop.h"
+#include "app/launcher_startup.h"
+#include "app/message_loop.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     HWND launcher = StartLauncher(instance);

@@ -1,4 +1,4 @@
-#include "media/audio_pump.h"
+#include "game/audio_pump.h"
 
 void PumpCoreAudio(AudioOutput* output, CoreHandle* core, AudioFilterState state) {
     int16_t block[kAudioBlockSamples];

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/core_adapter.h"
+#include "game/core_adapter.h"
 #include "media/audio_filter.h"
 #include "media/audio_output.h"
 

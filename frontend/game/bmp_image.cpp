@@ -1,4 +1,4 @@
-#include "host/bmp_image.h"
+#include "game/bmp_image.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "host/core_adapter.h"
+#include "game/core_adapter.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
-#include "host/frame_clock.h"
+#include "game/frame_clock.h"
 
-#include "host/live_game.h"
+#include "game/live_game.h"
 
 BOOL(WINAPI* FrameCounterSource)(LARGE_INTEGER* count) = QueryPerformanceCounter;
 

@@ -1,11 +1,10 @@
-#include "host/frame_tick.h"
+#include "game/frame_tick.h"
 
 #include <cwchar>
 
-#include "host/frame_clock.h"
-#include "host/live_game.h"
-#include "launcher/globals.h"
-#include "media/audio_pump.h"
+#include "game/audio_pump.h"
+#include "game/frame_clock.h"
+#include "game/live_game.h"
 
 namespace {
 

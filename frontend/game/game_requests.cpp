@@ -1,8 +1,8 @@
-#include "host/game_requests.h"
+#include "game/game_requests.h"
 
-#include "host/quick_snapshot.h"
-#include "host/screenshot.h"
-#include "launcher/globals.h"
+#include "game/live_game.h"
+#include "game/quick_snapshot.h"
+#include "game/screenshot.h"
 
 bool RequestQuickSave() {
     return CurrentLiveGame && QuickSave(CurrentLiveGame);

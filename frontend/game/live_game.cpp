@@ -1,4 +1,4 @@
-#include "host/live_game.h"
+#include "game/live_game.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,9 +7,8 @@
 
 #include "common/program_paths.h"
 #include "common/text_convert.h"
-#include "host/frame_clock.h"
-#include "host/frame_tick.h"
-#include "launcher/globals.h"
+#include "game/frame_clock.h"
+#include "game/frame_tick.h"
 #include "rom/exact_rom.h"
 
 // Missing from the MinGW headers.
@@ -61,6 +60,8 @@ void FreeUnwindowedGame(LiveGame* game) {
 }
 
 }  // namespace
+
+LiveGame* CurrentLiveGame = nullptr;
 
 bool StartLiveGame(HWND launcher, const wchar_t* rom_path, wchar_t* message, int capacity) {
     if (CurrentLiveGame) return false;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "host/core_adapter.h"
+#include "game/core_adapter.h"
 #include "media/audio_output.h"
 #include "media/gamepad_input.h"
 #include "media/video_presenter.h"
@@ -41,6 +41,9 @@ struct LiveGame {
     HWND liveWindow;
     HWND launcherWindow;
 };
+
+// The one running game; null when none runs.
+extern LiveGame* CurrentLiveGame;
 
 // Starts a game from the ROM at `rom_path`. On false nothing of the attempt
 // remains and the reason is in `message` (cut to `capacity`), except when a

@@ -1,12 +1,12 @@
-#include "host/quick_snapshot.h"
+#include "game/quick_snapshot.h"
 
 #include <windows.h>
 
 #include "common/program_paths.h"
 #include "common/text_convert.h"
-#include "host/core_adapter.h"
-#include "host/frame_tick.h"
-#include "host/live_game.h"
+#include "game/core_adapter.h"
+#include "game/frame_tick.h"
+#include "game/live_game.h"
 #include "media/audio_output.h"
 
 namespace {

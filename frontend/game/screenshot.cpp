@@ -1,4 +1,4 @@
-#include "host/screenshot.h"
+#include "game/screenshot.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/program_paths.h"
-#include "host/bmp_image.h"
-#include "host/live_game.h"
+#include "game/bmp_image.h"
+#include "game/live_game.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "common/message_buffer.h"
 #include "common/utf8_file.h"
-#include "host/core_adapter.h"
+#include "game/core_adapter.h"
 
 namespace {
 

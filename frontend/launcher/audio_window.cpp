@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/live_game.h"
+#include "game/live_game.h"
 #include "launcher/globals.h"
 #include "launcher/launcher_window.h"
 #include "launcher/tool_window_parts.h"

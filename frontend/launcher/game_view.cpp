@@ -1,7 +1,7 @@
 #include "launcher/game_view.h"
 
-#include "host/frame_tick.h"
-#include "host/live_game.h"
+#include "game/frame_tick.h"
+#include "game/live_game.h"
 #include "launcher/globals.h"
 #include "launcher/launcher_window.h"
 #include "settings/launcher_settings.h"

@@ -24,5 +24,3 @@ HWND BindingsWindow = nullptr;
 bool InGameView = false;
 
 std::wstring SelectedRomPath;
-
-LiveGame* CurrentLiveGame = nullptr;

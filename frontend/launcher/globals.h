@@ -6,8 +6,6 @@
 
 #include <string>
 
-struct LiveGame;
-
 // The module instance; set first thing at start-up.
 extern HINSTANCE AppInstance;
 
@@ -39,9 +37,6 @@ extern bool InGameView;
 
 // The ROM the Run command starts; empty until a candidate passed the check.
 extern std::wstring SelectedRomPath;
-
-// The one running game; null when none runs.
-extern LiveGame* CurrentLiveGame;
 
 // Whether the Controls window is waiting for a new key; defined with the
 // Controls window. The tool-window key routing gives such a window its key

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "host/live_game.h"
+#include "game/live_game.h"
 #include "launcher/game_view.h"
 #include "launcher/globals.h"
 #include "launcher/launcher_window.h"

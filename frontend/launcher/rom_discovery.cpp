@@ -1,4 +1,4 @@
-#include "rom/rom_discovery.h"
+#include "launcher/rom_discovery.h"
 
 #include <commdlg.h>
 

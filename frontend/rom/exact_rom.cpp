@@ -4,11 +4,9 @@
 
 #include "common/message_buffer.h"
 #include "core_interface.h"
-#include "cartridge/ines_header.h"
-#include "cartridge/rom_profile.h"
 
-const uint8_t (&ExactRomHeader)[16] = kExactInesHeader;
-const uint8_t (&ExactRomDigest)[32] = kRomFileDigest;
+const uint8_t (&ExactRomHeader)[16] = CORE_INES_HEADER;
+const uint8_t* const ExactRomDigest = core_rom_file_digest();
 
 int CheckExactRom(const RomImage* image, char* message, size_t capacity) {
     const char* verdict = "Exact Korvex (USA) ROM";

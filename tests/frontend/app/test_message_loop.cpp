@@ -2,12 +2,12 @@
 // the launcher, then the launcher's dialog keys; and the loop's end.
 #include <vector>
 
-#include "host/live_game.h"
+#include "app/message_loop.h"
+#include "game/live_game.h"
 #include "launcher/fake_tools.h"
 #include "launcher/globals.h"
 #include "launcher/launcher_fixture.h"
 #include "launcher/launcher_window.h"
-#include "launcher/message_loop.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "launcher/fake_clock.h"
+#include "game/fake_clock.h"
 
-#include "host/frame_clock.h"
+#include "game/frame_clock.h"
 
 namespace {
 

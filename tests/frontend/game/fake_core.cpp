@@ -1,4 +1,4 @@
-#include "host/fake_core.h"
+#include "game/fake_core.h"
 
 #include <cstring>
 

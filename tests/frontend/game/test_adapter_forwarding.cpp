@@ -1,8 +1,8 @@
 // The adapter's own decisions, over the stand-in core.
 #include <gtest/gtest.h>
 
-#include "host/core_adapter.h"
-#include "host/fake_core.h"
+#include "game/core_adapter.h"
+#include "game/fake_core.h"
 
 namespace {
 

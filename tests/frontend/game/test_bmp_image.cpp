@@ -1,5 +1,5 @@
 // The BMP header's fields and the byte layout of one pixel row.
-#include "host/bmp_image.h"
+#include "game/bmp_image.h"
 
 #include <cstring>
 #include <vector>

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/text_convert.h"
-#include "host/core_adapter.h"
+#include "game/core_adapter.h"
 #include "rom/exact_rom.h"
 #include "support/test_folder.h"
 

@@ -5,13 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "host/fake_core.h"
-#include "host/frame_clock.h"
-#include "host/frame_tick.h"
-#include "host/live_game.h"
-#include "launcher/fake_clock.h"
-#include "launcher/globals.h"
-#include "launcher/message_box_watcher.h"
+#include "game/fake_clock.h"
+#include "game/fake_core.h"
+#include "game/frame_clock.h"
+#include "game/frame_tick.h"
+#include "game/live_game.h"
+#include "support/message_box_watcher.h"
 
 namespace {
 

@@ -5,11 +5,10 @@
 #include <string>
 
 #include "audio_device_mode.h"
-#include "host/fake_core.h"
-#include "host/frame_clock.h"
-#include "host/live_game.h"
-#include "launcher/fake_clock.h"
-#include "launcher/globals.h"
+#include "game/fake_clock.h"
+#include "game/fake_core.h"
+#include "game/frame_clock.h"
+#include "game/live_game.h"
 #include "media/gamepad_input.h"
 #include "support/test_folder.h"
 

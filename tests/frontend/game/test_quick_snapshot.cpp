@@ -1,6 +1,6 @@
 // The quick snapshot over the real core: where the file goes, what a save
 // and a load change in the running game, and the failures that lose nothing.
-#include "host/quick_snapshot.h"
+#include "game/quick_snapshot.h"
 
 #include <cstring>
 #include <memory>
@@ -10,8 +10,8 @@
 
 #include "common/program_paths.h"
 #include "common/text_convert.h"
-#include "host/core_adapter.h"
-#include "host/live_game.h"
+#include "game/core_adapter.h"
+#include "game/live_game.h"
 #include "media/audio_output.h"
 #include "media/sdl3/audio_device_mode.h"
 #include "rom/rom_image.h"

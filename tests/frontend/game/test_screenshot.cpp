@@ -1,6 +1,6 @@
 // Screenshot files: their names and counter, their bytes, and the ways a
 // capture fails without leaving a file.
-#include "host/screenshot.h"
+#include "game/screenshot.h"
 
 #include <chrono>
 #include <filesystem>
@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "common/program_paths.h"
-#include "host/bmp_image.h"
-#include "host/live_game.h"
+#include "game/bmp_image.h"
+#include "game/live_game.h"
 #include "support/test_folder.h"
 
 namespace {

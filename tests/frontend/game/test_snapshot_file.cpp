@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "common/text_convert.h"
-#include "host/core_adapter.h"
-#include "host/fake_core.h"
+#include "game/core_adapter.h"
+#include "game/fake_core.h"
 #include "support/test_folder.h"
 
 namespace {

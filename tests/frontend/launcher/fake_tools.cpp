@@ -1,7 +1,7 @@
 #include "launcher/fake_tools.h"
 
-#include "host/quick_snapshot.h"
-#include "host/screenshot.h"
+#include "game/quick_snapshot.h"
+#include "game/screenshot.h"
 #include "launcher/audio_window.h"
 #include "launcher/controls_window.h"
 #include "launcher/globals.h"

@@ -1,7 +1,7 @@
 #include "launcher/launcher_fixture.h"
 
 #include "audio_device_mode.h"
-#include "host/live_game.h"
+#include "game/live_game.h"
 #include "launcher/fake_tools.h"
 #include "launcher/game_view.h"
 #include "launcher/globals.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "launcher/message_box_watcher.h"
+#include "support/message_box_watcher.h"
 #include "support/test_folder.h"
 
 class LauncherTest : public testing::Test {

@@ -1,4 +1,4 @@
-#include "windows/launcher_stand_in.h"
+#include "launcher/launcher_stand_in.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "host/live_game.h"
+#include "game/live_game.h"
 #include "launcher/globals.h"
+#include "launcher/launcher_stand_in.h"
+#include "launcher/tool_window_fixture.h"
 #include "media/audio_output.h"
 #include "media/sdl3/audio_device_mode.h"
 #include "settings/launcher_settings.h"
-#include "windows/launcher_stand_in.h"
-#include "windows/tool_window_fixture.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "launcher/globals.h"
+#include "launcher/launcher_stand_in.h"
+#include "launcher/tool_window_fixture.h"
 #include "settings/launcher_settings.h"
 #include "settings/settings_file.h"
-#include "windows/launcher_stand_in.h"
-#include "windows/tool_window_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "launcher/globals.h"
-#include "windows/tool_window_fixture.h"
+#include "launcher/tool_window_fixture.h"
 
 namespace {
 

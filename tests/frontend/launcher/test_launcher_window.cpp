@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/live_game.h"
+#include "game/live_game.h"
 #include "launcher/fake_tools.h"
 #include "launcher/game_view.h"
 #include "launcher/globals.h"

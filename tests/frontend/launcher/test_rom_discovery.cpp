@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "launcher/globals.h"
-#include "launcher/message_box_watcher.h"
-#include "rom/rom_discovery.h"
+#include "launcher/rom_discovery.h"
 #include "settings/launcher_settings.h"
+#include "support/message_box_watcher.h"
 #include "support/test_folder.h"
 
 namespace {

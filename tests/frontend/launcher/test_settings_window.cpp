@@ -6,8 +6,8 @@
 
 #include "launcher/globals.h"
 #include "settings/launcher_settings.h"
-#include "windows/launcher_stand_in.h"
-#include "windows/tool_window_fixture.h"
+#include "launcher/launcher_stand_in.h"
+#include "launcher/tool_window_fixture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "launcher/information_window.h"
 #include "launcher/launcher_window.h"
 #include "launcher/settings_window.h"
+#include "launcher/tool_window_fixture.h"
 #include "settings/launcher_settings.h"
-#include "windows/tool_window_fixture.h"
 
 namespace {
 

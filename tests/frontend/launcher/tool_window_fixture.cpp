@@ -1,4 +1,4 @@
-#include "windows/tool_window_fixture.h"
+#include "launcher/tool_window_fixture.h"
 
 #include "launcher/globals.h"
 #include "settings/launcher_settings.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/core_adapter.h"
+#include "game/core_adapter.h"
 #include "rom/rom_image.h"
 
 class CartridgeCore {

@@ -11,9 +11,9 @@
 
 #include "audio_sink.h"
 #include "cartridge_core.h"
+#include "game/audio_pump.h"
 #include "media/audio_filter.h"
 #include "media/audio_output.h"
-#include "media/audio_pump.h"
 #include "support/tone_share.h"
 
 namespace {

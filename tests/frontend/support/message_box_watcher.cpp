@@ -1,4 +1,4 @@
-#include "launcher/message_box_watcher.h"
+#include "support/message_box_watcher.h"
 
 #include <windows.h>
 
