@@ -161,18 +161,11 @@ bool mmc3_observe_a12(core_machine* m, uint16_t address) {
     if (!m) return false;
     if (address > 0x3FFF)
         return range_trap(m, kTrapAddressRange, address, kTagMapper, "PPU address must be 14-bit for MMC3 A12 observation");
+    return mmc3_see_a12(m, address, m->clock.ppu_dots, m->clock.cpu_cycles);
+}
+
+bool mmc3_qualified_a12_edge(core_machine* m, uint16_t address) {
     mmc3_block& r = m->mmc3;
-    if (!(address & 0x1000)) {
-        if (!r.a12_low) {
-            r.a12_fall_cpu_cycle = m->clock.cpu_cycles;
-            r.a12_fall_dot = m->clock.ppu_dots;
-            r.a12_low = true;
-        }
-        return true;
-    }
-    if (!r.a12_low) return true;
-    r.a12_low = false;
-    if (m->clock.ppu_dots - r.a12_fall_dot < 8) return true;
     if (!r.irq_counter_known || !r.irq_latch_known || !r.irq_reload_known ||
         !r.irq_enabled_known || !r.irq_pending_known)
         return mapper_trap(m, address, "qualified MMC3 A12 edge reached with unknown IRQ state");

@@ -62,6 +62,10 @@ void ppu_settle(core_machine* m) {
     const uint32_t due = m->ppu_due;
     // Cleared first: a trap raised by one of these dots settles again.
     m->ppu_due = 0;
+    if (mapper_settled(m->mmc3) && !trap_pending(m)) {
+        ppu_run_dots(m, due);
+        return;
+    }
     const uint64_t dots = m->clock.ppu_dots;
     const uint64_t cycles = m->clock.cpu_cycles;
     for (uint32_t lag = due; lag != 0; --lag) {
