@@ -58,9 +58,22 @@ init_sprites:
     bne @ball
     rts
 
+; A DMC sample fetch that falls on a $4016 read drops one bit of it, so
+; the pad is read until two reads in a row agree.
+read_pad:
+    jsr read_pad_once
+@again:
+    lda buttons
+    pha
+    jsr read_pad_once
+    pla
+    cmp buttons
+    bne @again
+    rts
+
 ; The standard read: strobe, then eight serial reads, A first, into bits
 ; 0-7 of `buttons`.
-read_pad:
+read_pad_once:
     lda #1
     sta JOYPAD1
     lda #0

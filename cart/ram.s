@@ -11,7 +11,7 @@ counter:    .res 1
 nmi_count:      .res 1
 irq_count:      .res 1
 brk_count:      .res 1
-jam_armed:      .res 1      ; set while the JAM waits for an interrupt
+irq_wait:       .res 1      ; set while reset waits for the frame IRQ
 frame_count:    .res 1
 suite_status:   .res 1      ; the last check point reached (STATUS_*)
 suite_failures: .res 1      ; number of failed expectations

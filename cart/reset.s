@@ -19,15 +19,34 @@ reset:
 
     jsr run_suite           ; the CPU exercises need no picture
 
-    ; JAM stops the CPU until an interrupt: the APU's frame IRQ, on by
-    ; default after power-on, or an NMI. The handler steps past it.
-    lda #STATUS_JAM
+    ; Wait for the APU's frame IRQ, on by default after power-on: its
+    ; handler ends the wait. A reset writes $4017's last value ($40 below)
+    ; again, so frame IRQs stay off then, and the wait gives up after over
+    ; 30,900 cycles (a frame sequence takes 29,830).
+    lda #STATUS_IRQ_WAIT
     sta suite_status
+.ifdef KVX_JAM
+    ; JAM stops the CPU until an interrupt, in the core (a 2A03 stays
+    ; stopped until reset); the handler steps past it.
     lda #1
-    sta jam_armed
+    sta irq_wait
     cli
     jam
     sei
+.else
+    ldy #12
+    sty irq_wait
+    cli
+@wait:
+    lda irq_wait
+    beq @released
+    dex
+    bne @wait
+    dey
+    bne @wait
+@released:
+    sei
+.endif
     lda #$40
     sta APUFRAME            ; no more frame IRQs
 
@@ -61,7 +80,7 @@ main_loop:
     beq @wait
     jmp main_loop
 
-; NMI: counts the frame, and releases an armed JAM.
+; NMI: counts the frame, and ends the wait for an interrupt.
 nmi:
     pha
     txa
@@ -69,7 +88,7 @@ nmi:
     tya
     pha
     inc nmi_count
-    jsr release_jam
+    jsr end_irq_wait
     pla
     tay
     pla
@@ -93,7 +112,7 @@ irq:
     sta IRQ_DISABLE         ; acknowledges the MMC3 IRQ
     inc irq_count
     jsr picture_irq         ; the scanline IRQ's scroll change
-    jsr release_jam
+    jsr end_irq_wait
     jmp @done
 @brk:
     inc brk_count
@@ -105,17 +124,20 @@ irq:
     pla
     rti
 
-; Called from an interrupt handler that pushed A, X and Y: when a JAM is
-; armed, the pushed return address names it; step it past the JAM.
-release_jam:
-    lda jam_armed
+; Called from an interrupt handler that pushed A, X and Y: ends the wait
+; for an interrupt. In the JAM build the pushed return address names the
+; JAM; step it past.
+end_irq_wait:
+    lda irq_wait
     beq @out
     lda #0
-    sta jam_armed
+    sta irq_wait
+.ifdef KVX_JAM
     tsx
     inc $0107,x             ; return PCL, above this call's return and Y, X, A, P
     bne @out
     inc $0108,x
+.endif
 @out:
     rts
 

@@ -30,7 +30,10 @@ std::string digest_hex(const uint8_t* picture) {
 class CartPicture : public testing::Test {
 protected:
     void SetUp() override {
-        if (std::string(KVX_TEST_ROM) != KVX_CART_ROM) GTEST_SKIP() << "the core is built for another ROM";
+        // The JAM build's reset takes other cycles: its pictures and sound
+        // are not these.
+        if (sealed_cart() == nullptr || std::string(sealed_cart()->rom) != KVX_CART_ROM)
+            GTEST_SKIP() << "the core is built for another ROM than the default build";
         machine = make_attached_machine();
     }
     // Runs frames until `frames` have completed, then copies the picture.

@@ -19,9 +19,10 @@ uint8_t ram(const core_machine* m, const char* name) { return m->ram[cart_symbol
 
 const translation& cart_translation() {
     static const translation t = [] {
-        std::ifstream in(KVX_CART_TRANSLATION);
-        EXPECT_TRUE(in) << KVX_CART_TRANSLATION;
-        return parse_translation(in, KVX_CART_TRANSLATION);
+        const char* path = sealed_cart()->translation;
+        std::ifstream in(path);
+        EXPECT_TRUE(in) << path;
+        return parse_translation(in, path);
     }();
     return t;
 }
@@ -44,7 +45,7 @@ void place(core_machine* m, int bank, uint16_t pc) {
 class CartProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::string(KVX_TEST_ROM) != KVX_CART_ROM) GTEST_SKIP() << "the core is built for another ROM";
+        if (!sealed_cart()) GTEST_SKIP() << "the core is built for another ROM";
         machine = make_attached_machine();
     }
 
@@ -65,6 +66,7 @@ protected:
     machine_ptr machine;
 };
 
+constexpr uint8_t kStatusWarmUp = 4;
 constexpr uint8_t kStatusMain = 5;
 
 TEST_F(CartProgram, RunsFromResetThroughEveryExerciseWithoutTrap) {
@@ -75,9 +77,25 @@ TEST_F(CartProgram, RunsFromResetThroughEveryExerciseWithoutTrap) {
     EXPECT_GE(ram(m, "suite_passes"), 2);
     // One BRK per suite round, each through the handler and back by RTI.
     EXPECT_EQ(ram(m, "brk_count"), ram(m, "suite_passes"));
-    EXPECT_EQ(ram(m, "jam_armed"), 0) << "the JAM was never released";
+    EXPECT_EQ(ram(m, "irq_wait"), 0) << "the wait for the frame IRQ never ended";
     EXPECT_GT(ram(m, "nmi_count"), 0);
     EXPECT_FALSE(m->stack_dispatch.active);
+}
+
+// After the exercises reset waits for the APU's frame IRQ (4-step mode,
+// on at power-on): its handler ends the wait, once; had the wait's bound
+// ended it instead, the handler would not have run before the warm-up.
+TEST_F(CartProgram, ResetGoesOnAtTheFirstFrameIrq) {
+    core_machine* m = machine.get();
+    while (ram(m, "suite_status") < kStatusWarmUp) {
+        run_result r{};
+        ASSERT_EQ(core_run_frame(m, 0, 0, 200, &r), 1);
+        ASSERT_TRUE(r.trap_kind == 0 || r.trap_kind == 8) << machine->trap.message;
+        ASSERT_LT(m->clock.cpu_cycles, 100000u) << "reset never got past its wait";
+    }
+    EXPECT_EQ(ram(m, "irq_count"), 1);
+    EXPECT_EQ(ram(m, "irq_wait"), 0);
+    EXPECT_GT(m->clock.cpu_cycles, 29830u);
 }
 
 TEST_F(CartProgram, MapperIrqIsTakenAndAcknowledged) {

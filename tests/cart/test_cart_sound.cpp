@@ -83,7 +83,10 @@ double tone_share(const std::vector<double>& x, double hz) {
 class CartSound : public testing::Test {
 protected:
     void SetUp() override {
-        if (std::string(KVX_TEST_ROM) != KVX_CART_ROM) GTEST_SKIP() << "the core is built for another ROM";
+        // The JAM build's reset takes other cycles: its pictures and sound
+        // are not these.
+        if (sealed_cart() == nullptr || std::string(sealed_cart()->rom) != KVX_CART_ROM)
+            GTEST_SKIP() << "the core is built for another ROM than the default build";
     }
 };
 
@@ -91,7 +94,7 @@ protected:
 // they were stored. A change in the APU, the mixer, the resampler or in the
 // CPU timing of the cartridge up to its register writes changes the digest.
 constexpr size_t kSampleCount = 191620;
-constexpr char kDigest[] = "58fd2112bf460c4e8edcbe6e6eddf8866db2c1a08722ff6ef7f1648bb6f9a9de";
+constexpr char kDigest[] = "8309cc42005e8080e41d8f432354ee41c19d833038bc7f4723c1cbd0562a8a8d";
 
 TEST_F(CartSound, SpanHasItsSampleCountAndDigest) {
     const recording& r = tune();

@@ -11,9 +11,33 @@ std::vector<uint8_t> load_test_rom() {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+namespace {
+
+std::vector<uint8_t> file_bytes(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+const cart_build* sealed_cart() {
+    static const cart_build builds[] = {
+        {KVX_CART_ROM, KVX_CART_DBG, KVX_CART_TRANSLATION},
+        {KVX_CART_JAM_ROM, KVX_CART_JAM_DBG, KVX_CART_JAM_TRANSLATION},
+    };
+    static const cart_build* sealed = [] {
+        const std::vector<uint8_t> rom = file_bytes(KVX_TEST_ROM);
+        for (const cart_build& b : builds)
+            if (!rom.empty() && file_bytes(b.rom) == rom) return &b;
+        return static_cast<const cart_build*>(nullptr);
+    }();
+    return sealed;
+}
+
 // "sym ... name="x",...,val=0x..." records name the labels.
 uint16_t cart_symbol(const std::string& name) {
-    std::ifstream in(KVX_CART_DBG);
+    const char* dbg = sealed_cart() ? sealed_cart()->dbg : KVX_CART_DBG;
+    std::ifstream in(dbg);
     std::string line;
     const std::string key = "name=\"" + name + "\",";
     while (std::getline(in, line)) {
@@ -21,7 +45,7 @@ uint16_t cart_symbol(const std::string& name) {
         const std::size_t val = line.find("val=");
         if (val != std::string::npos) return uint16_t(std::stoul(line.substr(val + 4), nullptr, 16));
     }
-    ADD_FAILURE() << "no symbol " << name << " in " << KVX_CART_DBG;
+    ADD_FAILURE() << "no symbol " << name << " in " << dbg;
     return 0;
 }
 

@@ -10,7 +10,21 @@
 
 std::vector<uint8_t> load_test_rom();
 
-// A label's value in the test cartridge, from ld65's debug file.
+// One build of the bundled cartridge: its image, ld65's debug file and its
+// derived translation.
+struct cart_build {
+    const char* rom;
+    const char* dbg;
+    const char* translation;
+};
+
+// The build the core is sealed to, told apart by its bytes: the default one
+// or the JAM build (a tree made for it as for a user's dump); null when the
+// core is built for another ROM.
+const cart_build* sealed_cart();
+
+// A label's value in the sealed build (else the default one), from ld65's
+// debug file.
 uint16_t cart_symbol(const std::string& name);
 
 struct machine_deleter {

@@ -47,7 +47,9 @@ TEST_F(CartTranslation, CoversEveryExecutor) {
     int executors = 0;
     for (const opcode_entry& e : kOpcodeTable) executors += e.executor != nullptr;
     EXPECT_EQ(executors, 127);
-    EXPECT_EQ(opcodes.size(), 127u);
+    // All but JAM's: only the cartridge's JAM build holds one (tests/cart).
+    EXPECT_EQ(opcodes.count(0x02), 0u);
+    EXPECT_EQ(opcodes.size(), 126u);
 }
 
 TEST_F(CartTranslation, RecordsMatchTheImageBytes) {
