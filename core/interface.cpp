@@ -17,15 +17,17 @@ constexpr uint64_t kDefaultStepBudget = 20000000;
 
 // Clears `running` however the run loop is left: storing a trap text may
 // throw the allocation exception, and a machine left running would refuse
-// every later call. The picture unit may lag inside the run only.
+// every later call. The audio and picture units may lag inside the run only.
 struct running_scope {
     core_machine* m;
     explicit running_scope(core_machine* machine) : m(machine) {
         m->running = true;
+        apu_defer(m, true);
         ppu_defer(m, true);
     }
     ~running_scope() {
         ppu_defer(m, false);
+        apu_defer(m, false);
         m->running = false;
     }
     running_scope(const running_scope&) = delete;

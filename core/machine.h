@@ -304,6 +304,16 @@ struct core_machine {
     bool ppu_deferred;
     uint32_t ppu_due;
     uint32_t ppu_horizon;
+    // The audio unit's lag while a frame runs: the cycles it still owes and
+    // how many it may owe before anything outside it could tell; outside a
+    // run (and in the reference model) it never lags.
+    bool apu_deferred;
+    uint64_t apu_due;
+    uint64_t apu_horizon;
+    // The five levels of the fast path's last mix and its sample (all zero
+    // levels mix to 0, so a zeroed record starts right).
+    uint64_t apu_mix_key;
+    int16_t apu_mix;
 };
 
 // Rebuilds the power-on state of everything but prg_copy and the control tail.

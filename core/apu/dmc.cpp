@@ -45,6 +45,7 @@ void write_dmc_enable(core_machine* m, bool enable) {
 
 void dmc_fill_buffer(core_machine* m, uint8_t byte) {
     if (!m) return;
+    apu_catch_up(m);
     dmc_channel& d = m->apu.dmc;
     d.buffer = byte;
     d.buffer_empty = false;
@@ -64,4 +65,5 @@ void dmc_fill_buffer(core_machine* m, uint8_t byte) {
         }
     }
     update_apu_irq_line(m);
+    apu_schedule(m);
 }

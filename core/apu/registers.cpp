@@ -49,6 +49,7 @@ uint8_t read_status(core_machine* m) {
 
 bool apu_write_register(core_machine* m, uint16_t address, uint8_t value) {
     if (!m || address < 0x4000 || address > 0x4017 || address == 0x4014) return false;
+    apu_catch_up(m);
     apu_block& apu = m->apu;
     const uint8_t index = address & 3;
     if (address < 0x4004) {
@@ -68,13 +69,16 @@ bool apu_write_register(core_machine* m, uint16_t address, uint8_t value) {
     } else {
         write_frame_register(m, value);
     }
+    apu_schedule(m);
     return true;
 }
 
 bool apu_read_register(core_machine* m, uint16_t address, uint8_t* value) {
     if (!m || !value || address < 0x4000 || address > 0x4017) return false;
+    apu_catch_up(m);
     if (address == 0x4015) {
         *value = read_status(m);
+        apu_schedule(m);
     } else if (address >= 0x4016) {
         *value = controller_read(m, address - 0x4016u);
     } else {

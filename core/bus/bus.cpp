@@ -2,6 +2,7 @@
 #include "bus/bus.h"
 
 #include "apu/apu.h"
+#include "apu/clock.h"
 #include "bus/dma.h"
 #include "machine.h"
 #include "cartridge/mmc3.h"
@@ -16,7 +17,7 @@ inline void clock_cycle(core_machine* m) {
     ++m->clock.cpu_cycles;
     ++m->clock.cpu_cycles_copy_a;
     ++m->clock.cpu_cycles_copy_b;
-    apu_cycle(m);
+    apu_clock(m);
     ppu_clock(m);
     if (m->apu.dmc.dma_pending && !m->dma.dmc_active) dmc_dma(m);
 }
