@@ -25,8 +25,13 @@ HWND StartLauncher(HINSTANCE instance) {
         return nullptr;
     }
 
+    // The whole window in view, also on a screen less tall than it.
+    RECT work_area{0, 0, kLauncherSize.cx, kLauncherSize.cy};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0);
+    const RECT place = LauncherFirstPlace(work_area);
     HWND launcher = CreateWindowExW(WS_EX_CONTROLPARENT, L"KVXModernLauncher", L"Launcher", WS_OVERLAPPEDWINDOW,
-                                    CW_USEDEFAULT, CW_USEDEFAULT, 1024, 820, nullptr, LauncherMenu, instance, nullptr);
+                                    place.left, place.top, place.right - place.left, place.bottom - place.top,
+                                    nullptr, LauncherMenu, instance, nullptr);
     if (!launcher) return nullptr;
 
     const bool found = DiscoverRom();
@@ -40,7 +45,7 @@ HWND StartLauncher(HINSTANCE instance) {
         // Saved first: a program that ends while the window is open does
         // not show it again.
         WelcomeShown = true;
-        SaveSettings();
+        if (!SaveSettings()) SetStatusText(SettingsNotSavedText().c_str());
         ShowWelcome(launcher);
     }
     if (found && AutoRunOnLoad) PostMessageW(launcher, WM_COMMAND, CommandRun, 0);

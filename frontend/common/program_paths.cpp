@@ -37,6 +37,12 @@ std::wstring ParentDirectory(const std::wstring& path) {
     return path.substr(0, size_t(cut));
 }
 
+std::wstring ContainingFolder(const std::wstring& path) {
+    std::wstring folder = ParentDirectory(path);
+    if (folder.size() == 2 && folder[1] == L':') folder += L'\\';
+    return folder;
+}
+
 bool EnsureDirectory(const std::wstring& path) {
     if (CreateDirectoryW(path.c_str(), nullptr)) return true;
     if (GetLastError() != ERROR_ALREADY_EXISTS) return false;

@@ -15,6 +15,10 @@ std::wstring ProgramDirectoryFromModulePath(const wchar_t* path, uint32_t length
 
 // The path up to its last '\' or '/', without it; empty when there is none.
 std::wstring ParentDirectory(const std::wstring& path);
+// The folder that holds `path`, as a path of its own: ParentDirectory, but a
+// drive's root keeps its backslash ("D:\", not "D:", which names the current
+// folder on that drive).
+std::wstring ContainingFolder(const std::wstring& path);
 
 // Creates one folder level; true when the folder exists afterwards.
 bool EnsureDirectory(const std::wstring& path);

@@ -45,9 +45,8 @@ LRESULT OnCreate(HWND window) {
                                          120, 190, 0);
     for (const wchar_t* entry : {L"20 ms", L"40 ms", L"60 ms", L"80 ms", L"120 ms", L"250 ms"})
         AddEntry(AudioLatencyList, entry);
-    CreateToolControl(window, L"STATIC",
-                      L"Volume applies immediately. Output and latency apply when gameplay is next started.", kShown,
-                      18, 170, 430, 24, 0);
+    CreateToolText(window, L"Volume applies immediately. Output and latency apply when gameplay is next started.", 18,
+                   170, 430, 24);
     CreateToolControl(window, L"BUTTON", L"OK", kShown | WS_TABSTOP | BS_DEFPUSHBUTTON, 226, 210, 105, 32, IDOK);
     CreateToolControl(window, L"BUTTON", L"Cancel", kShown | WS_TABSTOP, 349, 210, 105, 32, IDCANCEL);
 
@@ -71,10 +70,13 @@ void OnOk(HWND window) {
     const unsigned latency = SelectedEntry(AudioLatencyList);
     if (volume < kVolumeEntries) CurrentSettings.VolumePercent = int32_t(volume);
     if (latency < kLatencyEntries) CurrentSettings.LatencyMs = LatencyChoices[latency];
-    SaveSettings();
+    const bool saved = SaveSettings();
     ApplyLiveVolume(CurrentSettings.VolumePercent);
-    SetStatusText(L"Audio settings saved. Volume was applied immediately; output and latency apply when gameplay "
-                  L"is next started.");
+    if (saved)
+        SetStatusText(L"Audio settings saved. Volume was applied immediately; output and latency apply when gameplay "
+                      L"is next started.");
+    else
+        SetStatusText(SettingsNotSavedText().c_str());
     DestroyWindow(window);
 }
 

@@ -124,8 +124,10 @@ void OnOk(HWND window) {
     if (deadzone < kDeadzoneCount) CurrentSettings.GamepadDeadzonePercent = DeadzoneChoices[deadzone];
     // An unfinished capture is dropped: its action keeps its key.
     for (int i = 0; i < ControllerActionCount; ++i) CurrentSettings.KeyboardKeys[i] = int32_t(state.WorkingKeys[i]);
-    SaveSettings();
-    SetStatusText(L"Controls saved. They apply when gameplay is next started.");
+    if (SaveSettings())
+        SetStatusText(L"Controls saved. They apply when gameplay is next started.");
+    else
+        SetStatusText(SettingsNotSavedText().c_str());
     DestroyWindow(window);
 }
 

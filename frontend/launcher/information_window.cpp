@@ -3,6 +3,7 @@
 #include <new>
 
 #include "launcher/globals.h"
+#include "launcher/tool_window_parts.h"
 
 const wchar_t WelcomeGuideText[] =
     L"Welcome to Korvex (NES) Static Recomp 1.2.0\r\n"
@@ -102,9 +103,10 @@ void ShowInformationWindow(HWND owner, const wchar_t* title, const wchar_t* text
     RegisterInformationClass();
     auto* data = new (std::nothrow) InformationWindowData{nullptr, nullptr, owner, text};
     if (!data) return;
+    const POINT place = ToolWindowPlace(owner, width, height);
     InformationWindow = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME, kClassName, title,
-                                        WS_VISIBLE | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, width,
-                                        height, owner, nullptr, AppInstance, data);
+                                        WS_VISIBLE | WS_CAPTION | WS_SYSMENU, place.x, place.y, width, height, owner,
+                                        nullptr, AppInstance, data);
     if (!InformationWindow) {
         delete data;
         return;

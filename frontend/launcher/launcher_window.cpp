@@ -1,5 +1,7 @@
 #include "launcher/launcher_window.h"
 
+#include <algorithm>
+
 #include "game/frame_tick.h"
 #include "game/game_requests.h"
 #include "game/live_game.h"
@@ -119,7 +121,7 @@ bool RunCommand(HWND window, int command) {
         return RunCommand(window, ControlFullScreen);
     case ControlFullScreen:
         CurrentSettings.FullScreenOnPlay = CheckboxOn(FullScreenCheckbox) ? 1 : 0;
-        SaveSettings();
+        if (!SaveSettings()) SetStatusText(SettingsNotSavedText().c_str());
         UpdateLauncherState();
         return true;
     case CommandAutoRun:
@@ -127,7 +129,11 @@ bool RunCommand(HWND window, int command) {
         return RunCommand(window, ControlAutoRun);
     case ControlAutoRun:
         AutoRunOnLoad = CheckboxOn(AutoRunCheckbox);
-        SaveSettings();
+        if (!SaveSettings()) {
+            UpdateLauncherState();
+            SetStatusText(SettingsNotSavedText().c_str());
+            return true;
+        }
         UpdateLauncherState();
         SetStatusText(AutoRunOnLoad ? L"Auto-Run enabled for the next launch." : L"Auto-Run disabled.");
         return true;
@@ -242,8 +248,8 @@ LRESULT CALLBACK LauncherWindowProc(HWND window, UINT message, WPARAM wparam, LP
         return 0;
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-        info->ptMinTrackSize.x = 900;
-        info->ptMinTrackSize.y = 580;
+        info->ptMinTrackSize.x = kLauncherLeastSize.cx;
+        info->ptMinTrackSize.y = kLauncherLeastSize.cy;
         return 0;
     }
     case WM_KEYDOWN:
@@ -264,4 +270,14 @@ LRESULT CALLBACK LauncherWindowProc(HWND window, UINT message, WPARAM wparam, LP
         break;
     }
     return DefWindowProcW(window, message, wparam, lparam);
+}
+
+RECT LauncherFirstPlace(const RECT& work_area) {
+    const LONG area_width = work_area.right - work_area.left, area_height = work_area.bottom - work_area.top;
+    const LONG width = std::max(kLauncherLeastSize.cx, std::min(kLauncherSize.cx, area_width));
+    const LONG height = std::max(kLauncherLeastSize.cy, std::min(kLauncherSize.cy, area_height));
+    // A work area smaller than the least size shows the top-left corner.
+    const LONG x = work_area.left + std::max(LONG(0), (area_width - width) / 2);
+    const LONG y = work_area.top + std::max(LONG(0), (area_height - height) / 2);
+    return {x, y, x + width, y + height};
 }

@@ -33,6 +33,14 @@ enum LauncherCommand : int {
 // Height of the strip above the game in the launcher view.
 constexpr int kLauncherStripHeight = 80;
 
+// The launcher's outer size at its first showing, and the least it can be
+// made.
+constexpr SIZE kLauncherSize{1024, 820};
+constexpr SIZE kLauncherLeastSize{900, 580};
+// Where the launcher first opens in this work area: its size, cut to the
+// area but not below the least size, centred in it.
+RECT LauncherFirstPlace(const RECT& work_area);
+
 LRESULT CALLBACK LauncherWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 HMENU BuildLauncherMenu();
 void LayoutLauncher(HWND window);

@@ -101,11 +101,15 @@ bool BrowseForRom(HWND owner) {
 
     const std::wstring chosen = file.data();
     if (!CheckRomCandidate(chosen, true)) return false;
-    const std::wstring folder = ParentDirectory(chosen);
+    const std::wstring folder = ContainingFolder(chosen);
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         RomFolderPath = folder;
-        SaveSettings();
+        if (!SaveSettings() && StatusLine) {
+            // The ROM stays chosen; only the folder for next time was lost.
+            SetWindowTextW(StatusLine, SettingsNotSavedText().c_str());
+            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, StatusLine, OBJID_CLIENT, CHILDID_SELF);
+        }
     }
     return true;
 }

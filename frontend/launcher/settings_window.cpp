@@ -71,9 +71,9 @@ void OnOk(HWND window) {
     CurrentSettings.PauseOnFocusLoss = IsChecked(SettingsPauseCheck);
     const unsigned scale = SelectedEntry(SettingsScaleList);
     if (scale < kScaleCount) CurrentSettings.IntegerScale = ScaleChoices[scale];
-    SaveSettings();
+    const bool saved = SaveSettings();
     UpdateLauncherState();
-    SetStatusText(L"Settings saved. They apply when gameplay next starts.");
+    SetStatusText(saved ? L"Settings saved. They apply when gameplay next starts." : SettingsNotSavedText().c_str());
     DestroyWindow(window);
 }
 

@@ -1,5 +1,7 @@
 #include "launcher/tool_window_parts.h"
 
+#include <algorithm>
+
 #include "launcher/globals.h"
 
 HWND CreateToolControl(HWND parent, const wchar_t* window_class, const wchar_t* caption, DWORD style, int x, int y,
@@ -18,9 +20,40 @@ void RegisterToolWindowClass(const wchar_t* name, WNDPROC procedure) {
     RegisterClassW(&window_class);
 }
 
+HWND CreateToolText(HWND parent, const wchar_t* text, int x, int y, int width, int least_height) {
+    HWND control = CreateToolControl(parent, L"STATIC", text, WS_CHILD | WS_VISIBLE, x, y, width, least_height, 0);
+    if (!control) return nullptr;
+    HDC dc = GetDC(control);
+    if (!dc) return control;
+    // A static text without a font of its own draws in the system font.
+    auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    HGDIOBJ previous = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    RECT box{0, 0, width, 0};
+    DrawTextW(dc, text, -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    if (box.bottom > least_height) SetWindowPos(control, nullptr, 0, 0, width, box.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    return control;
+}
+
+POINT ToolWindowPlace(HWND owner, int width, int height) {
+    RECT over{};
+    if (!owner || !GetWindowRect(owner, &over)) return {LONG(CW_USEDEFAULT), LONG(CW_USEDEFAULT)};
+    RECT area = over;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) area = monitor.rcWork;
+    LONG x = over.left + (over.right - over.left - width) / 2;
+    LONG y = over.top + (over.bottom - over.top - height) / 2;
+    x = std::max(area.left, std::min(x, area.right - width));
+    y = std::max(area.top, std::min(y, area.bottom - height));
+    return {x, y};
+}
+
 HWND CreateToolWindow(HWND owner, const wchar_t* window_class, const wchar_t* title, int width, int height) {
-    return CreateWindowExW(WS_EX_CONTROLPARENT, window_class, title, WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
-                           CW_USEDEFAULT, CW_USEDEFAULT, width, height, owner, nullptr, AppInstance, nullptr);
+    const POINT place = ToolWindowPlace(owner, width, height);
+    return CreateWindowExW(WS_EX_CONTROLPARENT, window_class, title, WS_VISIBLE | WS_CAPTION | WS_SYSMENU, place.x,
+                           place.y, width, height, owner, nullptr, AppInstance, nullptr);
 }
 
 unsigned SelectedEntry(HWND list) { return unsigned(SendMessageW(list, CB_GETCURSEL, 0, 0)); }

@@ -12,8 +12,17 @@ HWND CreateToolControl(HWND parent, const wchar_t* window_class, const wchar_t* 
 // earlier opening) is harmless.
 void RegisterToolWindowClass(const wchar_t* name, WNDPROC procedure);
 
+// A static text `width` wide, as tall as its text wraps to in the control's
+// font, and at least `least_height`.
+HWND CreateToolText(HWND parent, const wchar_t* text, int x, int y, int width, int least_height);
+
+// Where a window of this outer size opens: centred over its owner and moved
+// into the work area of the owner's monitor (a window larger than that keeps
+// its top-left corner in it). Without an owner the system chooses.
+POINT ToolWindowPlace(HWND owner, int width, int height);
+
 // A modeless tool window owned by `owner`: a caption with the close box, no
-// sizing border, a fixed outer size at a place the system chooses.
+// sizing border, a fixed outer size, opened over its owner.
 HWND CreateToolWindow(HWND owner, const wchar_t* window_class, const wchar_t* title, int width, int height);
 
 // The selected entry of a drop-down list, as the unsigned value that tests

@@ -61,6 +61,21 @@ TEST(ParentDirectory, DropsTheLastSeparatorAndWhatFollows) {
     for (const Case& c : cases) EXPECT_EQ(ParentDirectory(c.path), c.parent) << c.path;
 }
 
+TEST(ContainingFolder, KeepsTheBackslashOfADriveRoot) {
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* folder;
+    };
+    const Case cases[] = {
+        {L"D:\\game.nes", L"D:\\"},
+        {L"e:/game.nes", L"e:\\"},
+        {L"D:\\Games\\game.nes", L"D:\\Games"},
+        {L"\\\\server\\share\\game.nes", L"\\\\server\\share"},
+        {L"game.nes", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ContainingFolder(c.path), c.folder) << c.path;
+}
+
 TEST(EnsureDirectory, CreatesOneLevelAndAcceptsAnExistingFolder) {
     TestFolder folder;
     const std::wstring child = folder / L"Snapshots";

@@ -69,7 +69,7 @@ TEST_F(AudioWindowTest, FrameAndControlsAsLaidOut) {
         {L"STATIC", L"&Latency:", 0, 0, {18, 128, 86, 22}},
         {L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST, 0, {110, 124, 120, 0}},
         {L"STATIC", L"Volume applies immediately. Output and latency apply when gameplay is next started.", 0, 0,
-         {18, 170, 430, 24}},
+         {18, 170, 430, 0}},  // as tall as its text: see below
         {L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 1, {226, 210, 105, 32}},
         {L"BUTTON", L"Cancel", WS_TABSTOP, 2, {349, 210, 105, 32}},
     });
@@ -108,6 +108,45 @@ TEST_F(AudioWindowTest, OkStoresSavesAndReports) {
     EXPECT_EQ(IniInt(L"Audio", L"VolumePercent"), 33);
     EXPECT_EQ(IniInt(L"Audio", L"LatencyMs"), 250);
     EXPECT_EQ(LauncherCalls.StatusTexts, std::vector<std::wstring>{kSavedText});
+}
+
+TEST_F(AudioWindowTest, OkThatCannotSaveSaysSoAndWhere) {
+    ASSERT_TRUE(CreateDirectoryW(SettingsIniPath.c_str(), nullptr));  // settings.ini cannot be written
+    HWND window = Open();
+    Click(window, 1);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(LauncherCalls.StatusTexts,
+              std::vector<std::wstring>{L"The settings could not be saved to " + SettingsIniPath + L"."});
+}
+
+TEST_F(AudioWindowTest, NoteIsTallEnoughForItsTextInItsFont) {
+    HWND window = Open();
+    const wchar_t* text = L"Volume applies immediately. Output and latency apply when gameplay is next started.";
+    HWND note = FindWindowExW(window, nullptr, L"STATIC", text);
+    ASSERT_NE(note, nullptr);
+    RECT box{};
+    GetWindowRect(note, &box);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
+    EXPECT_EQ(box.left, 18);
+    EXPECT_EQ(box.top, 170);
+    EXPECT_EQ(box.right - box.left, 430);
+
+    // The text as the control draws it: wrapped to its width, in its font
+    // (the system font, as it has none of its own).
+    HDC dc = GetDC(note);
+    ASSERT_NE(dc, nullptr);
+    auto font = reinterpret_cast<HFONT>(SendMessageW(note, WM_GETFONT, 0, 0));
+    HGDIOBJ previous = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+    RECT needed{0, 0, 430, 0};
+    DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(note, dc);
+    EXPECT_GE(needed.bottom, 2 * metrics.tmHeight) << "the note takes two lines";
+    EXPECT_GE(box.bottom - box.top, needed.bottom);
+    // And it ends above the buttons.
+    EXPECT_LE(box.bottom, 210);
 }
 
 TEST_F(AudioWindowTest, UnlistedLatencyShowsTwentyAndOkStoresIt) {

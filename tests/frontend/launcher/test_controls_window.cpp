@@ -111,6 +111,15 @@ TEST_F(ControlsWindowTest, OkStoresSourceDeadzoneAndKeysSavesAndReports) {
               std::vector<std::wstring>{L"Controls saved. They apply when gameplay is next started."});
 }
 
+TEST_F(ControlsWindowTest, OkThatCannotSaveSaysSoAndWhere) {
+    ASSERT_TRUE(CreateDirectoryW(SettingsIniPath.c_str(), nullptr));  // settings.ini cannot be written
+    HWND window = Open();
+    Click(window, 1);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(LauncherCalls.StatusTexts,
+              std::vector<std::wstring>{L"The settings could not be saved to " + SettingsIniPath + L"."});
+}
+
 TEST_F(ControlsWindowTest, CaptureWaitsOnTheWindowItself) {
     HWND window = Open();
     Capture(2);

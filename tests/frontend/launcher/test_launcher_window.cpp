@@ -339,6 +339,48 @@ TEST_F(LauncherTest, TheWindowKeepsItsMinimumSizeAndLaysOutTheStrip) {
     EXPECT_EQ(placeholder.bottom - placeholder.top, client.bottom - kLauncherStripHeight);
 }
 
+TEST(LauncherFirstPlace, FitsTheWorkAreaButNotBelowTheLeastSize) {
+    struct Case {
+        RECT work_area;
+        RECT place;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1040}, {448, 110, 1472, 930}},  // room to spare: 1024 x 820, centred
+        {{0, 0, 1024, 768}, {0, 0, 1024, 768}},        // as tall as the screen
+        {{0, 30, 1280, 770}, {128, 30, 1152, 770}},    // a task bar above
+        {{0, 0, 800, 600}, {0, 0, 900, 600}},          // narrower than the least width
+        {{0, 0, 1024, 500}, {0, 0, 1024, 580}},        // lower than the least height
+    };
+    for (const Case& c : cases) {
+        const RECT place = LauncherFirstPlace(c.work_area);
+        EXPECT_TRUE(EqualRect(&place, &c.place))
+            << c.work_area.right << " x " << c.work_area.bottom << ": " << place.left << ", " << place.top << ", "
+            << place.right << ", " << place.bottom;
+    }
+}
+
+TEST(LauncherFirstPlace, TheWholeLauncherShowsOnThisScreen) {
+    RECT area{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0));
+    const RECT place = LauncherFirstPlace(area);
+    EXPECT_GE(place.left, area.left);
+    EXPECT_GE(place.top, area.top);
+    EXPECT_LE(place.right, area.right);
+    EXPECT_LE(place.bottom, area.bottom);
+}
+
+TEST_F(LauncherTest, TogglesThatCannotSaveSayWhereTheSettingsWereNotSaved) {
+    ASSERT_TRUE(CreateDirectoryW(SettingsIniPath.c_str(), nullptr));  // settings.ini cannot be written
+    const std::wstring not_saved = L"The settings could not be saved to " + SettingsIniPath + L".";
+    Command(CommandAutoRun);
+    EXPECT_TRUE(AutoRunOnLoad);  // in force until the program ends
+    EXPECT_EQ(Text(StatusLine), not_saved);
+    SetWindowTextW(StatusLine, L"");
+    Command(CommandFullScreen);
+    EXPECT_EQ(CurrentSettings.FullScreenOnPlay, 1);
+    EXPECT_EQ(Text(StatusLine), not_saved);
+}
+
 TEST_F(LauncherTest, AMinimisedWindowLaysOutWithSidesOfOne) {
     ShowWindow(launcher_, SW_MINIMIZE);
     RECT client{};

@@ -87,6 +87,15 @@ TEST_F(SettingsWindowTest, OkStoresNormalisedValuesSavesAndReports) {
               std::vector<std::wstring>{L"Settings saved. They apply when gameplay next starts."});
 }
 
+TEST_F(SettingsWindowTest, OkThatCannotSaveSaysSoAndWhere) {
+    ASSERT_TRUE(CreateDirectoryW(SettingsIniPath.c_str(), nullptr));  // settings.ini cannot be written
+    HWND window = Open();
+    Click(window, 1);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(LauncherCalls.StatusTexts,
+              std::vector<std::wstring>{L"The settings could not be saved to " + SettingsIniPath + L"."});
+}
+
 TEST_F(SettingsWindowTest, ScaleSelectionIsStored) {
     HWND window = Open();
     SendMessageW(SettingsScaleList, CB_SETCURSEL, 4, 0);
