@@ -5,5 +5,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/native}"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release ${KVX_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" -j"$(nproc)"
+. "$root/scripts/settings.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "${kvx_cmake_settings[@]}" ${KVX_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build" -j"$kvx_jobs"

@@ -19,12 +19,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/fuzz}"
 seconds="${2:-20}"
 jobs="${KVX_FUZZ_JOBS:-1}"
+. "$root/scripts/settings.sh"
 mkdir -p "$build"
 build="$(cd "$build" && pwd)"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DKVX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  ${KVX_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build" --target kvx_fuzzers -j"$(nproc)"
+  "${kvx_cmake_settings[@]}" ${KVX_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build" --target kvx_fuzzers -j"$kvx_jobs"
 
 fuzz="$build/fuzz"
 # Blobs and payloads are about 77 KB; the ROM is 524,304 bytes.

@@ -8,16 +8,14 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+. scripts/settings.sh
 bash scripts/setup.sh
 bash scripts/build_native.sh build/native
-mkdir -p build/out
-# 240 frames holding Right and A (pad byte 81), so the ship moves across the field.
-build/native/tools/runner/kvx_run build/native/cart/kvx_test_cart.nes --frames 240 --pad 81 \
-  --png 200:build/out/cart-frame200.png --wav build/out/cart.wav "$@"
+bash scripts/main_job.sh build/native build/out "$@"
 
 cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DKVX_HOST_BUILD="$root/build/native" >/dev/null
-cmake --build build/windows --target Korvex -j"$(nproc)"
+  -DKVX_HOST_BUILD="$root/build/native" "${kvx_cmake_settings[@]}" >/dev/null
+cmake --build build/windows --target Korvex -j"$kvx_jobs"
 mkdir -p build/out/windows/Rom
 cp build/windows/frontend/app/Korvex.exe build/out/windows/
 cp build/native/cart/kvx_test_cart.nes build/out/windows/Rom/

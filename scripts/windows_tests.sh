@@ -32,13 +32,14 @@ if [ ! -f "$native_dir/CMakeCache.txt" ]; then
     echo "$0: $native_dir is not a native build dir" >&2
     exit 2
 fi
-jobs=$(nproc 2>/dev/null || echo 4)
+. "$here/settings.sh"
+jobs=$kvx_jobs
 
 . "$here/wine_env.sh"
 
 cmake -S "$source_dir" -B "$build_dir" \
     -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
-    -DKVX_HOST_BUILD="$native_dir" >/dev/null
+    -DKVX_HOST_BUILD="$native_dir" "${kvx_cmake_settings[@]}" >/dev/null
 
 # A prefix takes some seconds to make: they grow while the build runs. Tests
 # marked PIXELS use a second one, on the display the configure step chose.
