@@ -148,10 +148,15 @@ TEST_F(ScreenshotFile, WriteAllBytesWritesEverythingOrReportsFailure) {
     EXPECT_TRUE(WriteAllBytes(INVALID_HANDLE_VALUE, nullptr, 0));
 }
 
-// CaptureScreenshot works on the running game's converted picture.
+// CaptureScreenshot works on the running game's converted picture. Its
+// folder beside the test program is one for every test process, so these
+// tests take it one at a time.
 class CaptureFromGame : public testing::Test {
 protected:
     void SetUp() override {
+        lock = CreateMutexW(nullptr, FALSE, L"KvxProgramScreenshots");
+        ASSERT_NE(lock, nullptr);
+        ASSERT_NE(WaitForSingleObject(lock, 60000), WAIT_TIMEOUT);
         game = std::make_unique<LiveGame>();
         shots = ProgramDirectory() + L"\\Screenshots";
         existed = DirectoryExists(shots);
@@ -161,8 +166,13 @@ protected:
         for (const std::wstring& name : FilesIn(shots))
             if (!before.count(name)) DeleteFileW((shots + L"\\" + name).c_str());
         if (!existed) RemoveDirectoryW(shots.c_str());
+        if (lock) {
+            ReleaseMutex(lock);
+            CloseHandle(lock);
+        }
     }
 
+    HANDLE lock = nullptr;
     std::unique_ptr<LiveGame> game;
     std::wstring shots;
     bool existed = false;

@@ -16,11 +16,15 @@ TestFolder::TestFolder(const std::wstring& suffix) {
     std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "kvx";
     for (char& c : name)
         if (c == '/') c = '_';  // parameterised test names
+    // The count keeps two folders of one test apart (a fixture's and the
+    // test's own).
+    static unsigned count = 0;
     path_ = std::wstring(temp) + L"kvx-" + Utf8ToWide(name.c_str()) + L"-" +
-            std::to_wstring(GetCurrentProcessId()) + suffix;
+            std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count) + suffix;
     std::error_code error;
-    std::filesystem::remove_all(path_, error);
-    std::filesystem::create_directories(path_, error);
+    std::filesystem::remove_all(path_, error);  // left by a killed process with the same id
+    if (!std::filesystem::create_directories(path_, error))
+        ADD_FAILURE() << "cannot make the test folder " << WideToUtf8(path_.c_str());
 }
 
 TestFolder::~TestFolder() {

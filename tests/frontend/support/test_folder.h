@@ -6,8 +6,9 @@
 #include <vector>
 
 // A fresh, empty folder under the system's temporary folder, named after the
-// running test (so tests can run in parallel), removed with its contents at
-// the end of the test.
+// running test, the process and a count (so no two tests, test runs or
+// folders of one test meet), removed with its contents at the end of the
+// test.
 class TestFolder {
 public:
     // `suffix` is appended to the folder's name (for example non-ASCII text).
