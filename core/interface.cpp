@@ -65,7 +65,8 @@ extern "C" int core_run_frame(core_machine* machine, uint8_t pad1, uint8_t pad2,
                 m->last_trap_kind = kind;
                 break;
             }
-            if (m->ppu.vblank_count >= start + 1) {
+            // Set at every vertical-blank start, also once vblank_count stays at its bound.
+            if (m->ppu.frame_complete) {
                 completed = true;
                 break;
             }

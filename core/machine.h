@@ -18,6 +18,10 @@ inline constexpr uint32_t kBusLogCapacity = 128;
 inline constexpr uint32_t kAudioRingSize = 4096;
 inline constexpr uint32_t kStackDispatchCapacity = 32;
 inline constexpr uint8_t kNoBank = 255;
+// ppu.vblank_count stops one short of this, so every count a machine saves
+// is one its snapshot load accepts: far beyond any session (about 148,000
+// years at 60 frames a second) and far below where count + 1 would wrap.
+inline constexpr uint64_t kVblankCountLimit = uint64_t{1} << 48;
 
 struct cpu_block {
     uint8_t a;

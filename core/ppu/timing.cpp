@@ -73,7 +73,7 @@ void ppu_dot(core_machine* m) {
             p.status |= 0x80;
             if (p.ctrl & 0x80) m->cpu.nmi_pending = true;
         }
-        ++p.vblank_count;
+        if (p.vblank_count < kVblankCountLimit - 1) ++p.vblank_count;
         p.vblank_suppress = false;
         p.frame_complete = true;
     }

@@ -15,9 +15,6 @@ namespace {
 inline constexpr uint8_t kNoSlot = 0xFF;
 inline constexpr uint16_t kPeriodMask = 0x7FF;  // 11-bit timer periods
 inline constexpr uint8_t kNoFrameWrite = 255;
-// Far beyond any session (about 148,000 years at 60 frames a second) and far
-// below the value at which the run loop's vblank_count + 1 would wrap.
-inline constexpr uint64_t kVblankCountLimit = uint64_t{1} << 48;
 
 bool cpu_in_bounds(const cpu_block& cpu) {
     return (cpu.p & 0x30) == 0x20;  // bit 5 set, B clear
@@ -76,9 +73,17 @@ bool noise_in_bounds(const noise_channel& n) {
            n.timer < kNoisePeriods[15] && n.lfsr <= 0x7FFF && envelope_in_bounds(n.envelope) && n.output <= 15;
 }
 
+// A sample starts at its start address ($C000 up) and its fetch address
+// wraps from $FFFF to $8000, so it never leaves the PRG windows; only a DMC
+// that has not started a sample since power-on still holds 0, and it has
+// nothing to fetch.
+bool dmc_address_in_bounds(const dmc_channel& d) {
+    return d.address >= 0x8000 || (d.address == 0 && d.remaining == 0 && !d.dma_pending);
+}
+
 bool dmc_in_bounds(const dmc_channel& d) {
     return d.rate_index <= 15 && d.period == kDmcRates[d.rate_index] - 1 && d.timer < kDmcRates[0] &&
-           d.level <= 127 && d.sample_address >= 0xC000 && (d.sample_address & 0x3F) == 0 &&
+           d.level <= 127 && dmc_address_in_bounds(d) && d.sample_address >= 0xC000 && (d.sample_address & 0x3F) == 0 &&
            (d.sample_length & 0xF) == 1 && d.sample_length <= 0xFF1 && d.remaining <= 0xFF1 && d.bits >= 1 &&
            d.bits <= 8 && d.start_delay <= 3 && d.disable_delay <= 3;
 }

@@ -42,6 +42,8 @@ std::vector<bound_case> bound_cases() {
         {"ppu.dot", [](core_machine* m) { m->ppu.dot = 340; }, [](core_machine* m) { m->ppu.dot = 341; }},
         {"ppu.vblank_count", [](core_machine* m) { m->ppu.vblank_count = (uint64_t{1} << 48) - 1; },
          [](core_machine* m) { m->ppu.vblank_count = UINT64_MAX; }},
+        {"ppu.vblank_count just past its bound", [](core_machine* m) { m->ppu.vblank_count = kVblankCountLimit - 1; },
+         [](core_machine* m) { m->ppu.vblank_count = kVblankCountLimit; }},
         {"ppu.attr_latch", [](core_machine* m) { m->ppu.attr_latch = 3; }, [](core_machine* m) { m->ppu.attr_latch = 4; }},
         {"ppu.palette", [](core_machine* m) { m->ppu.palette[31] = 63; }, [](core_machine* m) { m->ppu.palette[31] = 64; }},
         {"ppu.picture first", [](core_machine* m) { m->ppu.picture[0] = 63; }, [](core_machine* m) { m->ppu.picture[0] = 64; }},
@@ -118,10 +120,30 @@ std::vector<bound_case> bound_cases() {
          [](core_machine* m) { m->apu.dmc.sample_address = 0xC001; }},
         {"dmc sample_address below $C000", [](core_machine* m) { m->apu.dmc.sample_address = 0xC000; },
          [](core_machine* m) { m->apu.dmc.sample_address = 0x8000; }},
+        {"dmc fetch address", [](core_machine* m) { m->apu.dmc.address = 0x8000; },
+         [](core_machine* m) { m->apu.dmc.address = 0x7FFF; }},
+        {"dmc fetch address of a sample under way",
+         [](core_machine* m) {
+             m->apu.dmc.address = 0xFFFF;
+             m->apu.dmc.remaining = 1;
+         },
+         [](core_machine* m) {
+             m->apu.dmc.address = 0x0000;
+             m->apu.dmc.remaining = 1;
+         }},
+        {"dmc fetch pending at the power-on address", [](core_machine* m) { m->apu.dmc.address = 0; },
+         [](core_machine* m) { m->apu.dmc.dma_pending = true; }},
         {"dmc sample_length", [](core_machine* m) { m->apu.dmc.sample_length = 0xFF1; },
          [](core_machine* m) { m->apu.dmc.sample_length = 0xFF2; }},
-        {"dmc remaining", [](core_machine* m) { m->apu.dmc.remaining = 0xFF1; },
-         [](core_machine* m) { m->apu.dmc.remaining = 0xFF2; }},
+        {"dmc remaining",
+         [](core_machine* m) {
+             m->apu.dmc.address = 0xC000;
+             m->apu.dmc.remaining = 0xFF1;
+         },
+         [](core_machine* m) {
+             m->apu.dmc.address = 0xC000;
+             m->apu.dmc.remaining = 0xFF2;
+         }},
         {"dmc bits low", [](core_machine* m) { m->apu.dmc.bits = 1; }, [](core_machine* m) { m->apu.dmc.bits = 0; }},
         {"dmc bits high", [](core_machine* m) { m->apu.dmc.bits = 8; }, [](core_machine* m) { m->apu.dmc.bits = 9; }},
         {"dmc start_delay", [](core_machine* m) { m->apu.dmc.start_delay = 3; },
@@ -251,6 +273,7 @@ TEST(SnapshotBounds, PatchedPayloadBytesAreRefusedAfterResealing) {
         {"pulse 1 sweep_shift", 74329 + 17, 1, 8}, {"mmc3.mirroring", 32, 1, 2},
         {"apu.resample_acc", 74443, 8, 1789773}, {"pad.bits_read", 74465, 1, 9},
         {"dma.oam_active", 74492, 1, 1},      {"trap.bank without a trap", 74540, 1, 0},
+        {"ppu.vblank_count", 12417, 8, kVblankCountLimit}, {"apu.dmc.address", 74413, 2, 0x4015},
     };
     machine_ptr m = make_attached_machine();
     const std::vector<uint8_t> good = save_blob(m.get());
@@ -261,6 +284,25 @@ TEST(SnapshotBounds, PatchedPayloadBytesAreRefusedAfterResealing) {
         reseal(&blob);
         EXPECT_EQ(load_blob(m.get(), blob), 0);
         EXPECT_EQ(save_blob(m.get()), good);
+    }
+}
+
+TEST(SnapshotBounds, AMachineAtTheFrameCountsBoundSavesWhatItLoadsAfterEveryFrame) {
+    // The count stays at its last value, and frames still complete.
+    machine_ptr m = make_attached_machine();
+    m->ppu.vblank_count = kVblankCountLimit - 1;
+    const std::vector<uint8_t> at_bound = save_blob(m.get());
+    ASSERT_EQ(load_blob(m.get(), at_bound), 1);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        run_result r{};
+        ASSERT_EQ(core_run_frame(m.get(), 0, 0, 0, &r), 1);
+        EXPECT_EQ(r.completed, 1);
+        EXPECT_EQ(r.trap_kind, 0u);
+        EXPECT_EQ(r.vblank_start, kVblankCountLimit - 1);
+        EXPECT_EQ(r.vblank_end, kVblankCountLimit - 1);
+        machine_ptr other = make_attached_machine();
+        EXPECT_EQ(load_blob(other.get(), save_blob(m.get())), 1);
     }
 }
 

@@ -71,7 +71,12 @@ TEST(SnapshotPayload, FieldsLandAtTheirOffsets) {
         {"apu.triangle.output", [](core_machine* m) { m->apu.triangle.output = 13; }, 74382, 1, 13},
         {"apu.noise.lfsr", [](core_machine* m) { m->apu.noise.lfsr = 0x4321; }, 74390, 2, 0x4321},
         {"apu.noise.output", [](core_machine* m) { m->apu.noise.output = 7; }, 74399, 1, 7},
-        {"apu.dmc.remaining", [](core_machine* m) { m->apu.dmc.remaining = 0x321; }, 74415, 2, 0x321},
+        {"apu.dmc.remaining",
+         [](core_machine* m) {
+             m->apu.dmc.address = 0xC000;  // a sample under way
+             m->apu.dmc.remaining = 0x321;
+         },
+         74415, 2, 0x321},
         {"apu.dmc.disable_delay", [](core_machine* m) { m->apu.dmc.disable_delay = 2; }, 74425, 1, 2},
         {"apu.frame.counter", [](core_machine* m) { m->apu.frame.counter = 29000; }, 74429, 4, 29000},
         {"apu.frame.write_value", [](core_machine* m) { m->apu.frame.write_value = 0xC0; }, 74434, 1, 0xC0},
@@ -223,6 +228,8 @@ TEST(SnapshotPayload, EveryFixedFieldIsReadBackIntoItsOwnPlace) {
     machine_ptr source = make_attached_machine();
     give_distinct_state(source.get());
     source->trap.code = 3;
+    // A DMC that has started a sample, so its count and request may change.
+    source->apu.dmc.address = 0xC000;
     const std::vector<uint8_t> base = save_blob(source.get());
 
     std::vector<std::size_t> offsets;
