@@ -34,6 +34,12 @@ std::vector<follow_case> follow_cases() {
         {"target below $8000 needs no bank", {edge(J, 0x0300, 40)}, 11, 0x0300, 0, 0, ""},
         {"other target", {edge(J, 0x8000, 10)}, 10, 0x8003, 1, 3, kDisagrees},
         {"only a run-time edge of the kind", {edge(J, 0, -1, edge_runtime)}, 10, 0x8000, 1, 3, kDisagrees},
+        // A run-time edge is never accepted, even when it names the target.
+        {"run-time edge naming the target", {edge(J, 0x8000, -1, edge_runtime)}, 10, 0x8000, 1, 3, kDisagrees},
+        {"run-time edge naming the target and its mapped bank", {edge(J, 0x8000, 10, edge_runtime)}, 10, 0x8000, 1,
+         3, kDisagrees},
+        {"run-time edge naming the target before a resolved one in another bank",
+         {edge(J, 0x8000, 10, edge_runtime), edge(J, 0x8000, 12)}, 10, 0x8000, 1, 3, kNoBankAlternative},
         {"kind missing", {edge(flow_jsr_continuation, 0x8000, 10)}, 10, 0x8000, 1, 3, kAbsent},
         {"no edges", {}, 10, 0x8000, 1, 3, kAbsent},
         {"unresolved before a matching resolved one", {edge(J, 0, -1, edge_unresolved, "x"), edge(J, 0x8000, 10)}, 10,
@@ -186,6 +192,19 @@ std::vector<branch_case> branch_cases() {
         {"BEQ taken backwards across a page", exec_beq_rel, 0x26, 0x8100, 0x80F0,
          {R(0x8102, "BRANCH_TAKEN_DUMMY_READ_IF_TAKEN"), R(0x81F0, "BRANCH_PAGE_CROSS_DUMMY_READ_IF_NEEDED")},
          0x80F0},
+        // At $xxFE and $xxFF pc + 2 lies in the next page: the crossing is
+        // measured from there, not from the branch's own page.
+        {"BNE at $80FE into pc + 2's page: 3 cycles", exec_bne_rel, 0x24, 0x80FE, 0x8105,
+         {R(0x8100, "BRANCH_TAKEN_DUMMY_READ_IF_TAKEN")}, 0x8105},
+        {"BPL at $80FE back into its own page: 4 cycles", exec_bpl_rel, 0x24, 0x80FE, 0x80FA,
+         {R(0x8100, "BRANCH_TAKEN_DUMMY_READ_IF_TAKEN"), R(0x81FA, "BRANCH_PAGE_CROSS_DUMMY_READ_IF_NEEDED")},
+         0x80FA},
+        {"BCS at $80FF into pc + 2's page: 3 cycles", exec_bcs_rel, 0x25, 0x80FF, 0x8170,
+         {R(0x8101, "BRANCH_TAKEN_DUMMY_READ_IF_TAKEN")}, 0x8170},
+        {"BEQ at $80FF back into its own page: 4 cycles", exec_beq_rel, 0x26, 0x80FF, 0x80F0,
+         {R(0x8101, "BRANCH_TAKEN_DUMMY_READ_IF_TAKEN"), R(0x81F0, "BRANCH_PAGE_CROSS_DUMMY_READ_IF_NEEDED")},
+         0x80F0},
+        {"BMI at $80FE not taken: 2 cycles", exec_bmi_rel, 0x24, 0x80FE, 0x80F0, {}, 0x8100},
     };
 }
 

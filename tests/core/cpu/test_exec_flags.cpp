@@ -42,6 +42,12 @@ std::vector<flag_case> cases() {
         {"EOR", exec_eor_zp, zero_page_operand, 0xFF, 0x0F, 0x24, 0xF0, 0xA4, 0x0F},
         {"ANC negative sets C", exec_anc_imm, immediate_operand, 0xFF, 0x80, 0x24, 0x80, 0xA5, 0},
         {"ANC zero clears C", exec_anc_imm, immediate_operand, 0xFF, 0x00, 0x25, 0x00, 0x26, 0},
+        // C follows the result's bit 7, not the operand's nor the old A's.
+        {"ANC with A $7F: C from the result, not the operand", exec_anc_imm, immediate_operand, 0x7F, 0x80, 0x25,
+         0x00, 0x26, 0},
+        {"ANC with operand $7F: C from the result, not A", exec_anc_imm, immediate_operand, 0x80, 0x7F, 0x25, 0x00,
+         0x26, 0},
+        {"ANC with A $C3: a negative result sets C", exec_anc_imm, immediate_operand, 0xC3, 0x81, 0x24, 0x81, 0xA5, 0},
         {"SLO takes N and Z from A", exec_slo_zp, zero_page_operand, 0x00, 0x81, 0x24, 0x02, 0x25, 0x02},
         {"ASL A", exec_asl_acc, implied_operand, 0x81, 0, 0x24, 0x02, 0x25, 0},
         {"LSR A clears N", exec_lsr_acc, implied_operand, 0x01, 0, 0xA4, 0x00, 0x27, 0},
