@@ -107,8 +107,13 @@ void apu_run(core_machine* m, uint32_t cycles) {
             --cycles;
             continue;
         }
-        const uint64_t quiet = earlier(earlier(event - 1, sample_distance(apu)), cycles);
-        advance_quiet(m, quiet);
+        // Up to the event, in pieces that end at the samples.
+        uint64_t quiet = earlier(event - 1, cycles);
         cycles -= static_cast<uint32_t>(quiet);
+        while (quiet != 0) {
+            const uint64_t piece = earlier(sample_distance(apu), quiet);
+            advance_quiet(m, piece);
+            quiet -= piece;
+        }
     }
 }
