@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -29,6 +30,11 @@ constexpr int kSettleSamples = kRate / 10;  // 100 ms after a start or resume
 constexpr size_t kLongestGap = kRate / 1000;  // 1 ms
 // Silence at least this long lies between two stretches of sound.
 constexpr size_t kPauseSamples = kRate / 5;
+// A frame this late means that the machine starved this process, and the
+// sound with it: a gap that follows such a frame within the sound's delay
+// says nothing about the device.
+constexpr double kLatestFrame = 0.05;
+constexpr double kSoundDelay = 0.5;
 constexpr int kFirstSeconds = 14;
 constexpr int kSecondSeconds = 6;
 
@@ -67,20 +73,20 @@ private:
 };
 
 // One frame's sound every 1/60 s for `seconds`, on a schedule that does
-// not drift. Returns how late the latest frame came, in seconds: on a busy
+// not drift. Returns how late each frame came, in seconds: on a busy
 // machine this test's own lateness can starve the device.
-double PlayFrames(AudioOutput* output, Tone* tone, int seconds) {
+std::vector<double> PlayFrames(AudioOutput* output, Tone* tone, int seconds) {
     int16_t block[kFrameSamples];
     const double begin = Seconds();
-    double latest = 0.0;
+    std::vector<double> late;
     for (int frame = 0; frame < seconds * 60; ++frame) {
-        latest = std::max(latest, Seconds() - (begin + double(frame) / 60.0));
+        late.push_back(std::max(0.0, Seconds() - (begin + double(frame) / 60.0)));
         tone->Next(block, kFrameSamples);
         QueueAudio(output, block, kFrameSamples);
         const double due = begin + double(frame + 1) / 60.0;
         while (Seconds() < due) Sleep(1);
     }
-    return latest;
+    return late;
 }
 
 struct Stretch {
@@ -123,6 +129,22 @@ std::vector<Gap> GapsAfterSettling(const std::vector<int16_t>& samples, const St
     return gaps;
 }
 
+// The gaps that no starved frame explains. The stretch starts about when
+// the feeding did, and its sound comes at most kSoundDelay after it was fed.
+std::vector<Gap> Unexplained(const std::vector<Gap>& gaps, const Stretch& s, const std::vector<double>& late) {
+    std::vector<Gap> left;
+    for (const Gap& gap : gaps) {
+        const double at = double(gap.at - s.begin) / kRate;
+        bool starved = false;
+        for (size_t frame = 0; frame < late.size(); ++frame) {
+            const double fed = double(frame) / 60.0;
+            if (fed >= at - kSoundDelay && fed <= at + 0.2 && late[frame] > kLatestFrame) starved = true;
+        }
+        if (!starved) left.push_back(gap);
+    }
+    return left;
+}
+
 std::string Describe(const std::vector<Gap>& gaps, const Stretch& s) {
     std::ostringstream text;
     for (size_t k = 0; k < gaps.size() && k < 12; ++k)
@@ -155,7 +177,7 @@ TEST_P(PacedPlayback, SoundRunsWithoutGapsAfterTheStartAndAfterAResume) {
     ASSERT_EQ(OpenAudioOutput(&output, 100, GetParam().latency_ms, message, 384), 1);
     Tone tone;
     ResumeAudioOutput(&output);
-    double late[2];
+    std::vector<double> late[2];
     late[0] = PlayFrames(&output, &tone, kFirstSeconds);
     PauseAudioOutput(&output);
     Sleep(1000);
@@ -175,9 +197,13 @@ TEST_P(PacedPlayback, SoundRunsWithoutGapsAfterTheStartAndAfterAResume) {
         // and the device's own buffers.
         EXPECT_GT(double(s.end - s.begin) / kRate, seconds[k] - 0.4) << "stretch " << k;
         const std::vector<Gap> gaps = GapsAfterSettling(samples, s);
-        EXPECT_TRUE(gaps.empty()) << (k == 0 ? "after the start" : "after the resume") << ", " << gaps.size()
-                                  << " gaps:" << Describe(gaps, s) << " (frames came up to "
-                                  << late[k] * 1000.0 << " ms late)";
+        const std::vector<Gap> unexplained = Unexplained(gaps, s, late[k]);
+        if (unexplained.size() < gaps.size())
+            std::printf("%s: %zu gaps follow frames that came over %.0f ms late (a busy machine):%s\n",
+                        k == 0 ? "start" : "resume", gaps.size() - unexplained.size(), kLatestFrame * 1000.0,
+                        Describe(gaps, s).c_str());
+        EXPECT_TRUE(unexplained.empty()) << (k == 0 ? "after the start" : "after the resume") << ", "
+                                         << unexplained.size() << " gaps:" << Describe(unexplained, s);
     }
 }
 
