@@ -1,14 +1,7 @@
-// Background fetches and shifters.
+// Background fetches.
 #include "machine.h"
 #include "ppu/ppu.h"
 #include "ppu/internal.h"
-
-void reload_background_shifters(ppu_block* p) {
-    p->pattern_shift_lo = uint16_t((p->pattern_shift_lo & 0xFF00) | p->pattern_latch_lo);
-    p->pattern_shift_hi = uint16_t((p->pattern_shift_hi & 0xFF00) | p->pattern_latch_hi);
-    p->attr_shift_lo = uint16_t((p->attr_shift_lo & 0xFF00) | ((p->attr_latch & 1) ? 0xFF : 0x00));
-    p->attr_shift_hi = uint16_t((p->attr_shift_hi & 0xFF00) | ((p->attr_latch & 2) ? 0xFF : 0x00));
-}
 
 bool fetch_background(core_machine* m) {
     ppu_block& p = m->ppu;

@@ -51,7 +51,12 @@ void increment_vram_address(core_machine* m);
 // Background pipeline: the fetch of a dot in 1-256 or 321-336 (false only
 // when its read failed) and the shifter reload.
 bool fetch_background(core_machine* m);
-void reload_background_shifters(ppu_block* p);
+inline void reload_background_shifters(ppu_block* p) {
+    p->pattern_shift_lo = uint16_t((p->pattern_shift_lo & 0xFF00) | p->pattern_latch_lo);
+    p->pattern_shift_hi = uint16_t((p->pattern_shift_hi & 0xFF00) | p->pattern_latch_hi);
+    p->attr_shift_lo = uint16_t((p->attr_shift_lo & 0xFF00) | ((p->attr_latch & 1) ? 0xFF : 0x00));
+    p->attr_shift_hi = uint16_t((p->attr_shift_hi & 0xFF00) | ((p->attr_latch & 2) ? 0xFF : 0x00));
+}
 
 // Sprites: evaluation of the next line at dot 257, the pattern fetches of
 // dots 257-320 (false when a read failed) and a slot's row address.
@@ -71,14 +76,14 @@ inline void draw_pixel(ppu_block& p, int x) {
     int bg = 0;
     int bg_palette = 0;
     if ((p.mask & 0x08) && (!left_edge || (p.mask & 0x02))) {
-        const uint16_t bit = uint16_t(0x8000 >> p.fine_x);
-        bg = ((p.pattern_shift_hi & bit) ? 2 : 0) | ((p.pattern_shift_lo & bit) ? 1 : 0);
-        if (bg != 0) bg_palette = ((p.attr_shift_hi & bit) ? 2 : 0) | ((p.attr_shift_lo & bit) ? 1 : 0);
+        const int shift = 15 - p.fine_x;
+        bg = (((p.pattern_shift_hi >> shift) & 1) << 1) | ((p.pattern_shift_lo >> shift) & 1);
+        bg_palette = (((p.attr_shift_hi >> shift) & 1) << 1) | ((p.attr_shift_lo >> shift) & 1);
     }
 
     const sprite_slot* sprite = nullptr;
     int sp = 0;
-    if ((p.mask & 0x10) && (!left_edge || (p.mask & 0x04))) {
+    if (p.sprite_count != 0 && (p.mask & 0x10) && (!left_edge || (p.mask & 0x04))) {
         for (int i = 0; i < p.sprite_count; ++i) {
             const sprite_slot& s = p.sprites[i];
             const int offset = x - s.x;
@@ -103,9 +108,7 @@ inline void draw_pixel(ppu_block& p, int x) {
     else if (bg != 0)
         index = 4 * bg_palette + bg;
 
-    uint8_t value = p.palette[palette_entry(uint16_t(index))] & 0x3F;
-    if (p.mask & 0x01) value &= 0x30;
-    p.picture[p.scanline * 256 + x] = value;
+    p.picture[p.scanline * 256 + x] = p.palette[palette_entry(uint16_t(index))] & ((p.mask & 0x01) ? 0x30 : 0x3F);
 }
 
 // One pixel of lines 0-239 at dots 1-256, taken after the dot's shift.

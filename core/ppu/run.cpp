@@ -3,6 +3,8 @@
 // the lines and stretches that only count as one jump, the rest dot by dot.
 // Each dot does exactly what ppu_dot would do at its own clocks; the mapper's
 // pages and mirroring are looked up once, since nothing here can change them.
+#include <cstring>
+
 #include "cartridge/mmc3.h"
 #include "machine.h"
 #include "ppu/internal.h"
@@ -46,46 +48,120 @@ inline uint8_t fetch(core_machine* m, const memory_map& map, uint16_t address, c
     return map.nametable[(address >> 10) & 3][address & 0x3FF];
 }
 
+// The first opaque sprite pixel of each column of the line, in slot order,
+// worked out once per line from the slots' pattern bytes.
+struct sprite_row {
+    int line;
+    bool any;
+    uint8_t slot[256];
+    uint8_t pixel[256];
+};
+
+constexpr uint8_t kNoSlot = 0xFF;
+
+void prepare_sprite_row(const ppu_block& p, sprite_row& row) {
+    row.line = p.scanline;
+    row.any = p.sprite_count != 0;
+    if (!row.any) return;
+    std::memset(row.slot, kNoSlot, sizeof row.slot);
+    // The later slots first, so that an earlier one covers them.
+    for (int i = p.sprite_count - 1; i >= 0; --i) {
+        const sprite_slot& s = p.sprites[i];
+        for (int offset = 0; offset < 8 && s.x + offset <= 255; ++offset) {
+            const int shift = (s.attributes & 0x40) ? offset : 7 - offset;
+            const int pixel = (((s.pattern_hi >> shift) & 1) << 1) | ((s.pattern_lo >> shift) & 1);
+            if (pixel == 0) continue;
+            row.slot[s.x + offset] = uint8_t(i);
+            row.pixel[s.x + offset] = uint8_t(pixel);
+        }
+    }
+}
+
 inline uint16_t nametable_address(const ppu_block& p) { return uint16_t(0x2000 | (p.v & 0x0FFF)); }
 
 // Eight dots from a tile's first dot in 1-249 or 321-329: shift, pixel
-// (lines 0-239, dots 1-256), fetch; increment_y after dot 256.
-void background_tile(core_machine* m, const memory_map& map, dot_clock& c, bool pixels) {
+// (lines 0-239, dots 1-256), fetch; increment_y after dot 256. The shifters
+// and latches live in locals meanwhile: picture and mapper stores could
+// alias them.
+void background_tile(core_machine* m, const memory_map& map, dot_clock& c, sprite_row* row) {
     ppu_block& p = m->ppu;
+    const bool pixels = row != nullptr;
+    if (pixels && row->line != p.scanline) prepare_sprite_row(p, *row);
     const uint16_t pattern_base = (p.ctrl & 0x10) ? 0x1000 : 0x0000;
+    const uint8_t mask = p.mask;
+    const int fine = 15 - p.fine_x;
+    const bool background_shown = mask & 0x08;
+    const bool sprites_shown = (mask & 0x10) && pixels && row->any;
+    const uint8_t grey = (mask & 0x01) ? 0x30 : 0x3F;
+    const int first_x = p.dot - 1;
+    uint16_t pattern_lo = p.pattern_shift_lo, pattern_hi = p.pattern_shift_hi;
+    uint16_t attr_lo = p.attr_shift_lo, attr_hi = p.attr_shift_hi;
+    uint8_t nt = p.nt_latch, attr = p.attr_latch, latch_lo = p.pattern_latch_lo, latch_hi = p.pattern_latch_hi;
+    uint16_t v = p.v;
     for (int phase = 0; phase < 8; ++phase) {
-        p.pattern_shift_lo = uint16_t(p.pattern_shift_lo << 1);
-        p.pattern_shift_hi = uint16_t(p.pattern_shift_hi << 1);
-        p.attr_shift_lo = uint16_t(p.attr_shift_lo << 1);
-        p.attr_shift_hi = uint16_t(p.attr_shift_hi << 1);
-        if (pixels) draw_pixel(p, p.dot - 1);
-        const uint16_t v = p.v;
+        pattern_lo = uint16_t(pattern_lo << 1);
+        pattern_hi = uint16_t(pattern_hi << 1);
+        attr_lo = uint16_t(attr_lo << 1);
+        attr_hi = uint16_t(attr_hi << 1);
+        if (pixels) {
+            const int x = first_x + phase;
+            const bool left_edge = x < 8;
+            int bg = 0;
+            int bg_palette = 0;
+            if (background_shown && (!left_edge || (mask & 0x02))) {
+                bg = (((pattern_hi >> fine) & 1) << 1) | ((pattern_lo >> fine) & 1);
+                bg_palette = (((attr_hi >> fine) & 1) << 1) | ((attr_lo >> fine) & 1);
+            }
+            int index = bg != 0 ? 4 * bg_palette + bg : 0;
+            if (sprites_shown && row->slot[x] != kNoSlot && (!left_edge || (mask & 0x04))) {
+                const sprite_slot& s = p.sprites[row->slot[x]];
+                if (bg != 0 && s.sprite_zero && x < 255 && (mask & 0x18) == 0x18 &&
+                    (!left_edge || (mask & 0x06) == 0x06))
+                    p.status |= 0x40;
+                if (bg == 0 || !(s.attributes & 0x20)) index = 0x10 + 4 * (s.attributes & 3) + row->pixel[x];
+            }
+            p.picture[p.scanline * 256 + x] = p.palette[palette_entry(uint16_t(index))] & grey;
+        }
         switch (phase) {
         case 0:
-            reload_background_shifters(&p);
-            p.nt_latch = fetch(m, map, nametable_address(p), c);
+            pattern_lo = uint16_t((pattern_lo & 0xFF00) | latch_lo);
+            pattern_hi = uint16_t((pattern_hi & 0xFF00) | latch_hi);
+            attr_lo = uint16_t((attr_lo & 0xFF00) | ((attr & 1) ? 0xFF : 0x00));
+            attr_hi = uint16_t((attr_hi & 0xFF00) | ((attr & 2) ? 0xFF : 0x00));
+            nt = fetch(m, map, uint16_t(0x2000 | (v & 0x0FFF)), c);
             break;
         case 2: {
             const uint16_t address = uint16_t(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 0x07));
-            p.attr_latch = (fetch(m, map, address, c) >> (((v >> 4) & 4) | (v & 2))) & 3;
+            attr = (fetch(m, map, address, c) >> (((v >> 4) & 4) | (v & 2))) & 3;
             break;
         }
         case 4:
-            p.pattern_latch_lo = fetch(m, map, uint16_t(pattern_base + 16 * p.nt_latch + ((v >> 12) & 7)), c);
+            latch_lo = fetch(m, map, uint16_t(pattern_base + 16 * nt + ((v >> 12) & 7)), c);
             break;
         case 6:
-            p.pattern_latch_hi = fetch(m, map, uint16_t(pattern_base + 16 * p.nt_latch + ((v >> 12) & 7) + 8), c);
+            latch_hi = fetch(m, map, uint16_t(pattern_base + 16 * nt + ((v >> 12) & 7) + 8), c);
             break;
         case 7:
+            p.v = v;
             increment_coarse_x(&p);
-            if (p.dot == 256) increment_y(&p);
+            if (first_x + 8 == 256) increment_y(&p);
+            v = p.v;
             break;
         default:
             break;
         }
-        ++p.dot;
         --c.lag;
     }
+    p.pattern_shift_lo = pattern_lo;
+    p.pattern_shift_hi = pattern_hi;
+    p.attr_shift_lo = attr_lo;
+    p.attr_shift_hi = attr_hi;
+    p.nt_latch = nt;
+    p.attr_latch = attr;
+    p.pattern_latch_lo = latch_lo;
+    p.pattern_latch_hi = latch_hi;
+    p.v = v;
+    p.dot = uint16_t(p.dot + 8);
 }
 
 // Eight dots of one sprite slot, dots 257-320: the line's horizontal copy
@@ -123,16 +199,24 @@ void sprite_slot_fetch(core_machine* m, const memory_map& map, dot_clock& c) {
 
 void ppu_run_dots(core_machine* m, uint32_t count) {
     ppu_block& p = m->ppu;
-    const memory_map map = map_of(m);
+    // Looked up at the first bulk stretch: short catch-ups run single dots.
+    memory_map map;
+    bool mapped = false;
+    sprite_row row;
+    row.line = -2;
     dot_clock c{m->clock.ppu_dots, m->clock.cpu_cycles, count};
     while (c.lag != 0) {
         const int line = p.scanline;
         const int dot = p.dot;
         if (rendering_on(p) && line <= 239) {
-            if (c.lag >= 8 && ((dot - 1) & 7) == 0) {
+            if (c.lag >= 8 && ((dot - 1) & 7) == 0 && dot <= 329) {
+                if (!mapped) {
+                    map = map_of(m);
+                    mapped = true;
+                }
                 // The pre-render line's dot 1 also ends vertical blank.
                 if (dot >= 1 && dot <= 249 && !(line == -1 && dot == 1)) {
-                    background_tile(m, map, c, line >= 0);
+                    background_tile(m, map, c, line >= 0 ? &row : nullptr);
                     continue;
                 }
                 if (dot >= 257 && dot <= 313) {
@@ -140,7 +224,7 @@ void ppu_run_dots(core_machine* m, uint32_t count) {
                     continue;
                 }
                 if (dot == 321 || dot == 329) {
-                    background_tile(m, map, c, false);
+                    background_tile(m, map, c, nullptr);
                     continue;
                 }
             }
