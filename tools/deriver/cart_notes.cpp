@@ -1,13 +1,12 @@
 #include "deriver/cart_notes.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
+#include "translation_file/input_file.h"
+
 std::vector<cart_note> read_cart_notes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + path);
-    const std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = read_input_file(path);
+    const std::vector<uint8_t> b(bytes.begin(), bytes.end());
     if (b.size() % 7 != 0) throw std::runtime_error(path + ": cut record (size is not a multiple of 7)");
     std::vector<cart_note> notes;
     for (std::size_t i = 0; i < b.size(); i += 7) {

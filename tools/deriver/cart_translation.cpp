@@ -32,13 +32,14 @@ struct note_set {
 
 class deriver {
 public:
-    deriver(const std::vector<uint8_t>& image, const std::vector<cart_note>& notes) : image_(image) {
+    deriver(const std::vector<uint8_t>& image, const std::string& image_name, const std::vector<cart_note>& notes)
+        : image_(image), image_name_(image_name) {
         for (const cart_note& n : notes) by_insn_[key(n.bank, n.pc)].push_back(&n);
     }
 
     translation run(const std::vector<assembled_span>& spans) {
         if (image_.size() != kHeaderBytes + kBanks * kBankBytes)
-            throw std::runtime_error("the image is " + std::to_string(image_.size()) + " bytes, not " +
+            throw std::runtime_error(image_name_ + ": the image is " + std::to_string(image_.size()) + " bytes, not " +
                                      std::to_string(kHeaderBytes + kBanks * kBankBytes) +
                                      " (a 16-byte header and 64 banks of 8 KiB)");
         translation t;
@@ -100,6 +101,7 @@ private:
         ins.bank = int((s.file_offset - kHeaderBytes) / kBankBytes);
         ins.pc = s.address;
         ins.opcode = byte_at(s.file_offset);
+        ins.source = s.source;
         const opcode_entry& op = kOpcodeTable[std::size_t(ins.opcode)];
         const std::string where = "bank " + std::to_string(ins.bank) + " pc " + hex4(ins.pc);
         const uint64_t offset = (s.file_offset - kHeaderBytes) % kBankBytes;
@@ -239,6 +241,7 @@ private:
     }
 
     const std::vector<uint8_t>& image_;
+    const std::string& image_name_;
     std::map<key, std::vector<const cart_note*>> by_insn_;
     std::set<const cart_note*> used_;
     key current_{};
@@ -247,7 +250,7 @@ private:
 
 }  // namespace
 
-translation derive_cart_translation(const std::vector<uint8_t>& image, const std::vector<assembled_span>& spans,
-                                    const std::vector<cart_note>& notes) {
-    return deriver(image, notes).run(spans);
+translation derive_cart_translation(const std::vector<uint8_t>& image, const std::string& image_name,
+                                    const std::vector<assembled_span>& spans, const std::vector<cart_note>& notes) {
+    return deriver(image, image_name, notes).run(spans);
 }

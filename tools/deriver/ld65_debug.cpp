@@ -1,15 +1,24 @@
 #include "deriver/ld65_debug.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
+
+#include "translation_file/input_file.h"
 
 namespace {
 
 [[noreturn]] void fail_at(const std::string& where, const std::string& what) {
     throw std::runtime_error(where + ": " + what);
+}
+
+// A value as an error message quotes it: a long one only in part.
+std::string cut(const std::string& value) {
+    constexpr std::size_t kMost = 40;
+    return value.size() <= kMost ? value : value.substr(0, kMost) + "... (" + std::to_string(value.size()) + " bytes)";
 }
 
 // A decimal or 0x-prefixed hexadecimal number no larger than `max`.
@@ -58,7 +67,7 @@ public:
                 end = std::min(text.find(',', eq + 1), text.size());
                 value = text.substr(eq + 1, end - eq - 1);
             }
-            fields_[key] = value;
+            if (!fields_.emplace(key, value).second) fail("field " + cut(key) + " appears twice");
             i = end + 1;
         }
     }
@@ -66,17 +75,19 @@ public:
     [[noreturn]] void fail(const std::string& what) const { fail_at(where_, what); }
     const std::string& where() const { return where_; }
     bool has(const char* key) const { return fields_.count(key) != 0; }
+    const std::map<std::string, std::string>& fields() const { return fields_; }
 
     const std::string& text(const char* key) const {
         const auto it = fields_.find(key);
-        if (it == fields_.end()) fail(std::string("record lacks ") + key);
+        if (it == fields_.end()) fail(std::string("record lacks ") + cut(key));
         return it->second;
     }
 
     uint64_t number(const char* key, uint64_t max) const {
         const std::string& v = text(key);
         uint64_t n;
-        if (!parse_number(v, max, &n)) fail(std::string("bad ") + key + " '" + v + "' (a number up to " + std::to_string(max) + ")");
+        if (!parse_number(v, max, &n))
+            fail(std::string("bad ") + key + " '" + cut(v) + "' (a number up to " + std::to_string(max) + ")");
         return n;
     }
 
@@ -133,14 +144,17 @@ bool better(const candidate& a, const candidate& b) {
 }  // namespace
 
 std::vector<assembled_span> read_line_spans(const std::string& dbg_path, const std::string& image_name) {
-    std::ifstream in(dbg_path);
-    if (!in) throw std::runtime_error("cannot open " + dbg_path);
+    std::istringstream in(read_input_file(dbg_path));
     const std::string image = base_name(image_name);
     std::map<uint64_t, std::string> files;
     std::map<uint64_t, segment> segments;
     std::map<uint64_t, span_record> spans;
     std::vector<line_ref> refs;
     bool have_version = false;
+    // The info record's count of each record type, and the ids seen.
+    std::map<std::string, uint64_t> declared;
+    std::string info_where;
+    std::map<std::string, std::set<uint64_t>> ids;
     std::string text;
     int line_number = 0;
     while (std::getline(in, text)) {
@@ -155,13 +169,26 @@ std::vector<assembled_span> read_line_spans(const std::string& dbg_path, const s
             if (type != "version") fail_at(where, "the first record must be ld65's version record");
             const record r(text.substr(tab + 1), where);
             if (r.number("major", kMaxId) != 2)
-                r.fail("debug file version " + r.text("major") + " is not supported (this reads version 2, ld65 2.x)");
+                r.fail("debug file version " + cut(r.text("major")) + " is not supported (this reads version 2, ld65 2.x)");
             have_version = true;
             continue;
         }
-        if (type != "file" && type != "seg" && type != "span" && type != "line") continue;
+        if (type == "version") fail_at(where, "a second version record");
+        if (type == "info") {
+            if (!info_where.empty()) fail_at(where, "a second info record (the first is " + info_where + ")");
+            const record r(text.substr(tab + 1), where);
+            for (const auto& [key, value] : r.fields()) declared[key] = r.number(key.c_str(), kMaxId);
+            info_where = where;
+            continue;
+        }
+        if (info_where.empty()) fail_at(where, "the info record, which counts the records, must come second");
+        // Every record of a type the info record counts has an id of its
+        // own; a repeated record or id would otherwise quietly win.
+        if (!declared.count(type)) continue;
         const record r(text.substr(tab + 1), where);
         const uint64_t id = r.number("id", kMaxId);
+        if (!ids[type].insert(id).second) r.fail(type + " id " + std::to_string(id) + " appears twice");
+        if (type != "file" && type != "seg" && type != "span" && type != "line") continue;
         if (type == "file") {
             files[id] = base_name(r.text("name"));
         } else if (type == "seg") {
@@ -180,7 +207,7 @@ std::vector<assembled_span> read_line_spans(const std::string& dbg_path, const s
                 const std::size_t plus = std::min(list.find('+', i), list.size());
                 uint64_t span;
                 if (!parse_number(list.substr(i, plus - i), kMaxId, &span))
-                    r.fail("bad span list '" + list + "'");
+                    r.fail("bad span list '" + cut(list) + "'");
                 refs.push_back(line_ref{span, file, line, macro, where});
                 if (plus == list.size()) break;
                 i = plus + 1;
@@ -188,6 +215,14 @@ std::vector<assembled_span> read_line_spans(const std::string& dbg_path, const s
         }
     }
     if (!have_version) throw std::runtime_error(dbg_path + ": empty, not an ld65 debug file");
+    if (info_where.empty()) throw std::runtime_error(dbg_path + ": no info record after the version record");
+    for (const char* type : {"file", "line", "seg", "span"})
+        if (!declared.count(type)) fail_at(info_where, std::string("the info record does not count the ") + type + " records");
+    for (const auto& [type, count] : declared)
+        if (ids[type].size() != count)
+            fail_at(info_where, "the info record counts " + std::to_string(count) + " " + cut(type) +
+                                    " record(s), but the file holds " + std::to_string(ids[type].size()) +
+                                    " (a cut or edited debug file)");
     std::map<uint64_t, candidate> by_span;
     for (const line_ref& ref : refs) {
         const auto sp = spans.find(ref.span);

@@ -24,5 +24,8 @@ struct bank_selection {
 };
 bank_selection select_bank(const std::vector<const translation_instruction*>& list);
 
-// Throws std::runtime_error when a file cannot be written.
+// Writes the files into `out_dir` (made if missing) as a whole: into a
+// folder beside it first, which replaces it once every file is written.
+// Throws std::runtime_error naming the path when a file cannot be written;
+// `out_dir` is then as it was.
 void emit_dispatch(const translation& t, const std::string& source_name, const std::string& out_dir);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kTranslationFormatVersion = 1;
+inline constexpr int kTranslationFormatVersion = 2;
 inline constexpr const char* kTranslationMagic = "kvx-translation";
 // Longest detail text a snapshot can carry whole (annotation and guard texts).
 inline constexpr std::size_t kMaxDetailBytes = 4096;
@@ -33,6 +33,9 @@ struct translation_instruction {
     uint32_t operand = 0;
     int operand_length = 0;
     std::vector<translation_edge> edges;
+    // Where the instruction came from, for a reader of the generated code
+    // ("flow.s:12"); empty when unknown.
+    std::string source;
     int line = 0;
 };
 
@@ -51,11 +54,18 @@ private:
     int line_;
 };
 
-// Reads the grammar only (tokens, numbers, quoting, edge counts); the
-// content rules are check_translation's. Throws translation_error.
+// Reads the grammar only (tokens, numbers, quoting, edge counts, the end
+// record and its count); the content rules are check_translation's. Throws
+// translation_error.
 translation parse_translation(std::istream& in, const std::string& file_name);
+// The same over a file. Throws std::runtime_error naming the file when it
+// cannot be read.
+translation read_translation_file(const std::string& path);
 void write_translation(std::ostream& out, const translation& t);
 
 // A text as a double-quoted token: backslash, quote and every byte outside
 // printable ASCII become escapes, so any byte string survives a round trip.
 std::string quote_text(const std::string& text);
+// A token as an error message quotes it: at most a short piece, escaped,
+// with "..." where it was cut.
+std::string excerpt(const std::string& token);

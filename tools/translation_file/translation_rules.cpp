@@ -83,7 +83,7 @@ void check_instruction(const translation_instruction& ins, const std::string& fi
     for (std::size_t i = 0; i < ins.edges.size(); ++i) {
         const translation_edge& e = ins.edges[i];
         auto edge_fail = [&](const std::string& rule) { throw translation_error(file, e.line, rule); };
-        if (!is_flow_kind(e.kind)) edge_fail("kind rule: '" + e.kind + "' is not a flow kind");
+        if (!is_flow_kind(e.kind)) edge_fail("kind rule: " + excerpt(e.kind) + " is not a flow kind");
         if (e.mode > 2) edge_fail("mode rule: mode " + std::to_string(e.mode) + " is not 0, 1 or 2");
         if (e.target_bank < -1 || e.target_bank > 63)
             edge_fail("bank rule: target bank " + std::to_string(e.target_bank) + " is neither -1 nor 0..63");
@@ -94,8 +94,8 @@ void check_instruction(const translation_instruction& ins, const std::string& fi
             edge_fail("text rule: detail of " + std::to_string(e.detail.size()) + " bytes exceeds " +
                       std::to_string(kMaxDetailBytes));
         if (i > 0 && ins.edges[i - 1].kind > e.kind)
-            edge_fail("order rule: kind '" + e.kind + "' stands after '" + ins.edges[i - 1].kind +
-                      "'; edges go in ascending byte order of their kinds");
+            edge_fail("order rule: kind " + excerpt(e.kind) + " stands after " + excerpt(ins.edges[i - 1].kind) +
+                      "; edges go in ascending byte order of their kinds");
     }
 }
 

@@ -31,7 +31,7 @@ struct cart_fixture {
     void note(note_kind kind, int bank, uint32_t pc, int target_bank = 0, uint32_t target = 0) {
         notes.push_back(cart_note{kind, bank, pc, target_bank, target});
     }
-    translation derive() const { return derive_cart_translation(image, spans, notes); }
+    translation derive() const { return derive_cart_translation(image, "t.nes", spans, notes); }
     std::string error() const {
         try {
             derive();
@@ -105,7 +105,7 @@ TEST(CartDeriver, UntranslatableProgramsStopWithTheSourceLine) {
         const char* error;
     } cases[] = {
         {"CutImage", [](cart_fixture& c) { c.image.pop_back(); },
-         "the image is 524303 bytes, not 524304"},
+         "t.nes: the image is 524303 bytes, not 524304"},
         {"NoExecutor", [](cart_fixture& c) { c.line(63, 0xE000, {0xA1, 0x10}); },
          "t.s:1: bank 63 pc $E000: opcode $A1 has no executor"},
         {"PaddingInCode", [](cart_fixture& c) { c.line(63, 0xE000, {0xEA, 0xEA, 0xEA}); },

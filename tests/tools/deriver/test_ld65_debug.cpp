@@ -28,7 +28,7 @@ namespace {
 //   13      load_and_return
 const std::string kProgram =
     "version\tmajor=2,minor=0\n"
-    "info\tcsym=0,file=1,lib=0,line=8,mod=1,scope=1,seg=6,span=9,sym=1,type=2\n"
+    "info\tcsym=0,file=1,lib=0,line=8,mod=0,scope=0,seg=2,span=10,sym=0,type=1\n"
     "file\tid=0,name=\"/src/f.s\",size=180,mtime=0x6B2194D3,mod=0\n"
     "line\tid=0,file=0,line=11,span=2\n"
     "line\tid=1,file=0,line=9\n"
@@ -122,11 +122,49 @@ TEST(Ld65Debug, MalformedFilesStopWithTheirLine) {
         {replaced(kProgram, "start=0x008000", "start=0x00FFFC"), where + "18: span lies outside the 64 KiB"},
         {replaced(kProgram, "oname=\"/out/f.bin\"", "oname=\"/out/h.bin\""), "no assembled line lies in f.bin"},
         {replaced(kProgram, "start=0x008000", "start=0x1000000"), where + "12: bad start '0x1000000'"},
+        // The file's own counts, and records or fields that would quietly
+        // replace others.
+        {replaced(kProgram, "line\tid=1,file=0,line=9\n", ""),
+         where + "2: the info record counts 8 line record(s), but the file holds 7"},
+        {replaced(kProgram, "span\tid=9,seg=1,start=0,size=2\n", ""),
+         where + "2: the info record counts 10 span record(s), but the file holds 9"},
+        {replaced(kProgram, "line\tid=1,file=0,line=9", "line\tid=0,file=0,line=9"), where + "5: line id 0 appears twice"},
+        {kProgram + "span\tid=9,seg=1,start=0,size=2\n", where + "25: span id 9 appears twice"},
+        {replaced(kProgram, "span\tid=3,seg=0,start=3,size=1", "span\tid=3,seg=0,start=3,size=1,size=2"),
+         where + "17: field size appears twice"},
+        {kProgram + "info\tfile=1\n", where + "25: a second info record (the first is " + where + "2)"},
+        {kProgram + "version\tmajor=2,minor=0\n", where + "25: a second version record"},
+        {replaced(kProgram, "info\tcsym=0,file=1,lib=0,line=8,mod=0,scope=0,seg=2,span=10,sym=0,type=1\n", ""),
+         where + "2: the info record, which counts the records, must come second"},
+        {replaced(kProgram, "line=8,mod", "mod"), where + "2: the info record does not count the line records"},
+        {replaced(kProgram, "start=3,size=1", "start=3,size=" + std::string(100000, '7')),
+         where + "17: bad size '" + std::string(40, '7') + "... (100000 bytes)'"},
     };
     for (const broken& c : cases) {
         const std::string error = error_of(folder, c.text);
-        EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error << "\nwant: " << c.error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << "got: " << error.substr(0, 300) << "\nwant: " << c.error;
+        EXPECT_LT(error.size(), 300u);
     }
+    try {
+        read_line_spans(folder.path().string(), "f.bin");
+        ADD_FAILURE() << "a folder was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), folder.path().string() + ": is a folder, not a file");
+    }
+}
+
+// A .byte line repeated by .repeat: the lines name untyped one-byte pieces
+// and no line names the typed span over them, whose bytes are data still.
+TEST(Ld65Debug, TypedSpansThatNoLineNamesAreData) {
+    ScratchFolder folder;
+    std::string text = replaced(kProgram, "span=10,", "span=11,");
+    text = replaced(text, "span\tid=9,", "span\tid=10,seg=0,start=0,size=2,type=0\nspan\tid=9,");
+    const std::vector<assembled_span> spans = read_line_spans(write_dbg(folder, text), "f.bin");
+    ASSERT_FALSE(spans.empty());
+    EXPECT_EQ(spans[0].address, 0x8000u);
+    EXPECT_EQ(spans[0].size, 2u);
+    EXPECT_TRUE(spans[0].data);
+    EXPECT_EQ(spans[0].source, "f.s:10");
 }
 
 }  // namespace

@@ -27,10 +27,11 @@ translation parsed(const std::string& text) {
 }
 
 const std::string kOneOffsetTwoWindows =
-    "kvx-translation 1\n"
+    "kvx-translation 2\n"
     "insn 3 $A010 $EA $0000 0 0\n"
     "insn 3 $8010 $E8 $0000 0 0\n"
-    "insn 3 $8000 $C8 $0000 0 0\n";
+    "insn 3 $8000 $C8 $0000 0 0\n"
+    "end 3 0\n";
 
 TEST(BankSelection, OneOffsetInTwoWindowsIsTwoCases) {
     const translation t = parsed(kOneOffsetTwoWindows);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cpu/opcode_table.h"
+#include "generator/disassembly.h"
 #include "generator/dispatch_emitter.h"
 #include "support/scratch_folder.h"
 #include "translation_file/translation_file.h"
@@ -27,20 +28,27 @@ TEST(DispatchEmitter, WritesEveryFileAndTablesOnlyForBanksWithCode) {
     ScratchFolder folder;
     const std::filesystem::path& dir = folder.path();
     std::istringstream in(
-        "kvx-translation 1\n"
-        "insn 3 $B001 $EA $0000 0 1\n"
+        "kvx-translation 2\n"
+        "insn 3 $B001 $EA $0000 0 1 \"a.s:3 (m\\\\.inc:\\x0A9)\"\n"
         "edge sequential_fallthrough 0 3 $B002 \"a \\\"note\\\"\" \"\\x01?\"\n"
         "insn 3 $8000 $02 $0000 0 0\n"
         "insn 3 $8001 $6C $0300 2 2\n"
         "edge finite_indirect_target 0 -1 $8000 \"\" \"\"\n"
-        "edge stack_dispatch_terminal 1 -1 $0000 \"\" \"\"\n");
+        "edge stack_dispatch_terminal 1 -1 $0000 \"\" \"\"\n"
+        "end 3 3\n");
     emit_dispatch(parse_translation(in, "e.txt"), "e.txt", dir.string());
     for (const std::string& name : generated_file_names()) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
     const std::string bank3 = read_all(dir / "translation_bank_03.cpp");
     EXPECT_NE(bank3.find("constexpr translated_instruction kInsn_03_B001 = {3, 0xB001, 0x1001, 0x0000, 0, kEdges_03_B001, 1};"),
               std::string::npos);
     EXPECT_NE(bank3.find("kInsn_03_8000 = {3, 0x8000, 0x0000, 0x0000, 0, nullptr, 0};"), std::string::npos);
-    EXPECT_NE(bank3.find("{exec_jam, &kInsn_03_8000}"), std::string::npos);
+    EXPECT_NE(bank3.find("{exec_jam, &kInsn_03_8000},  // JAM\n"), std::string::npos);
+    EXPECT_NE(bank3.find("{exec_jmp_ind, &kInsn_03_8001},  // JMP ($0300)\n"), std::string::npos);
+    // Each record says what it is and where it came from; a backslash or a
+    // line break in the source cannot end or continue the comment.
+    EXPECT_NE(bank3.find("\n// $B001: NOP  a.s:3 (m?.inc:?9)\nconstexpr control_flow_edge kEdges_03_B001[]"),
+              std::string::npos);
+    EXPECT_NE(bank3.find("\n// $8001: JMP ($0300)\nconstexpr control_flow_edge kEdges_03_8001[]"), std::string::npos);
     // Texts become literals with the same bytes; a kind the core asks for
     // gets its enumerator, every other kind flow_other.
     EXPECT_NE(bank3.find("{flow_sequential_fallthrough, \"sequential_fallthrough\", edge_resolved, 3, 0xB002, "
@@ -70,8 +78,9 @@ TEST(DispatchEmitter, EachCaseBindsItsRecordToItsOpcodesExecutor) {
     std::vector<std::size_t> cases(kBankCount, 0);
     char line[96];
     for (const translation_instruction& ins : t.instructions) {
-        std::snprintf(line, sizeof line, "    {%s, &kInsn_%02d_%04X},\n", kOpcodeTable[std::size_t(ins.opcode)].executor,
-                      ins.bank, unsigned(ins.pc));
+        std::snprintf(line, sizeof line, "    {%s, &kInsn_%02d_%04X},  // %s\n",
+                      kOpcodeTable[std::size_t(ins.opcode)].executor, ins.bank, unsigned(ins.pc),
+                      disassemble(ins.opcode, ins.operand).c_str());
         EXPECT_NE(banks[std::size_t(ins.bank)].find(line), std::string::npos) << line;
         ++cases[std::size_t(ins.bank)];
     }

@@ -14,13 +14,25 @@
 namespace {
 
 const std::string kGood =
-    "kvx-translation 1\n"
+    "kvx-translation 2\n"
     "insn 63 $E000 $A9 $0012 1 1\n"
     "edge sequential_fallthrough 0 63 $E002 \"\" \"\"\n";
 
-// Parses and checks; returns the error text, or "" when the text is valid.
+// The text with the end record that counts its insn and edge lines.
+std::string with_end(const std::string& text) {
+    std::istringstream lines(text);
+    std::size_t insns = 0, edges = 0;
+    for (std::string line; std::getline(lines, line);) {
+        insns += line.rfind("insn ", 0) == 0;
+        edges += line.rfind("edge ", 0) == 0;
+    }
+    return text + "end " + std::to_string(insns) + " " + std::to_string(edges) + "\n";
+}
+
+// Parses and checks the text with its end record; returns the error text,
+// or "" when the text is valid.
 std::string verdict(const std::string& text) {
-    std::istringstream in(text);
+    std::istringstream in(with_end(text));
     try {
         check_translation(parse_translation(in, "t.txt"), "t.txt");
     } catch (const translation_error& e) {
@@ -45,7 +57,7 @@ TEST_P(BrokenTranslation, StopsWithFileLineAndRule) {
     EXPECT_NE(error.find(c.rule), std::string::npos) << error;
 }
 
-const std::string kHead = "kvx-translation 1\n";
+const std::string kHead = "kvx-translation 2\n";
 const std::string kEdge = "edge sequential_fallthrough 0 63 $E002 \"\" \"\"\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kHead + "insn 63 $E000 $EA $0000 0 1\nedge sequential_fallthrough 0 63 $E001 \"\" \"a\\x00b\"\n",
                     "t.txt:3", "text rule: a note or detail holds a NUL byte"},
         broken_case{"MissingVersion", "insn 63 $E000 $EA $0000 0 0\n", "t.txt:1", "first line"},
-        broken_case{"OtherVersion", "kvx-translation 2\n", "t.txt:1", "version 2"},
+        broken_case{"OtherVersion", "kvx-translation 1\n", "t.txt:1", "version 1"},
         broken_case{"EdgeWithoutOwner", kHead + kEdge, "t.txt:2", "without an instruction"},
         broken_case{"TooFewEdges", kHead + "insn 63 $E000 $EA $0000 0 2\n" + kEdge, "t.txt:2", "1 more edge"},
         broken_case{"TooManyEdges", kGood + kEdge, "t.txt:4", "without an instruction"},
@@ -146,10 +158,10 @@ TEST(TranslationFile, TextsSurviveARoundTrip) {
 TEST(GeneratorProgram, BrokenFileStopsTheBuild) {
     ScratchFolder folder;
     const std::string input = folder.file("broken.txt");
-    std::ofstream(input) << kHead << "insn 63 $E000 $A1 $0010 1 0\n";
+    std::ofstream(input) << kHead << "insn 63 $E000 $A1 $0010 1 0\nend 1 0\n";
     const std::string log = folder.file("broken.log");
-    const std::string command = std::string("\"") + KVX_GEN_DISPATCH + "\" \"" + input + "\" \"" + folder.path().string() +
-                                "\" 2> \"" + log + "\"";
+    const std::string command = std::string("\"") + KVX_GEN_DISPATCH + "\" \"" + input + "\" \"" + KVX_CART_ROM +
+                                "\" \"" + folder.file("out") + "\" 2> \"" + log + "\"";
     EXPECT_NE(std::system(command.c_str()), 0);
     std::ifstream err(log);
     std::string message;
