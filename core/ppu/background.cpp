@@ -22,7 +22,7 @@ bool fetch_background(core_machine* m) {
     case 4:
     case 6: {
         const bool high = ((p.dot - 1) & 7) == 6;
-        const uint16_t address = uint16_t(((p.ctrl & 0x10) ? 0x1000 : 0x0000) + 16 * p.nt_latch +
+        const uint16_t address = uint16_t(((p.ctrl & kCtrlBackgroundPatternsHigh) ? 0x1000 : 0x0000) + 16 * p.nt_latch +
                                           ((v >> 12) & 7) + (high ? 8 : 0));
         if (!ppu_read(m, address, &byte)) return false;
         (high ? p.pattern_latch_hi : p.pattern_latch_lo) = byte;

@@ -45,13 +45,13 @@ uint32_t irq_distance(const core_machine* m) {
     const mmc3_block& r = m->mmc3;
     if (!r.irq_enabled || r.irq_pending || !rendering_on(p)) return kDotsPerFrame;
     // Background patterns at $1000 or 8x16 sprites raise A12 anywhere.
-    if (p.ctrl & 0x30) return 1;
+    if (p.ctrl & (kCtrlBackgroundPatternsHigh | kCtrlSprites8x16)) return 1;
     const int line = p.scanline;
     const int dot = p.dot;
     // With sprite patterns at $1000 every slot reads high after two low
     // nametable reads: once A12 is high in the sprite fetches, the later
     // rises of the line come 4 dots after a fall and never pass the filter.
-    const bool rest_filtered = (p.ctrl & 0x08) && !r.a12_low && dot > kFirstSpriteRise;
+    const bool rest_filtered = (p.ctrl & kCtrlSpritePatternsHigh) && !r.a12_low && dot > kFirstSpriteRise;
     if (line <= 239 && dot <= kLastSpriteRise && !rest_filtered) {
         const int rise = dot <= kFirstSpriteRise ? kFirstSpriteRise : kFirstSpriteRise + (dot - kFirstSpriteRise + 7) / 8 * 8;
         return dots_through(p, line, rise);

@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "machine.h"
+#include "ppu/bits.h"
 
 // Background or sprites enabled in $2001.
-inline bool rendering_on(const ppu_block& p) { return (p.mask & 0x18) != 0; }
+inline bool rendering_on(const ppu_block& p) { return (p.mask & kMaskRendering) != 0; }
 
 // Coarse X steps into the neighbouring horizontal nametable after 31.
 inline void increment_coarse_x(ppu_block* p) {
@@ -75,7 +76,7 @@ inline void draw_pixel(ppu_block& p, int x) {
 
     int bg = 0;
     int bg_palette = 0;
-    if ((p.mask & 0x08) && (!left_edge || (p.mask & 0x02))) {
+    if ((p.mask & kMaskBackground) && (!left_edge || (p.mask & kMaskBackgroundLeft))) {
         const int shift = 15 - p.fine_x;
         bg = (((p.pattern_shift_hi >> shift) & 1) << 1) | ((p.pattern_shift_lo >> shift) & 1);
         bg_palette = (((p.attr_shift_hi >> shift) & 1) << 1) | ((p.attr_shift_lo >> shift) & 1);
@@ -83,7 +84,7 @@ inline void draw_pixel(ppu_block& p, int x) {
 
     const sprite_slot* sprite = nullptr;
     int sp = 0;
-    if (p.sprite_count != 0 && (p.mask & 0x10) && (!left_edge || (p.mask & 0x04))) {
+    if (p.sprite_count != 0 && (p.mask & kMaskSprites) && (!left_edge || (p.mask & kMaskSpritesLeft))) {
         for (int i = 0; i < p.sprite_count; ++i) {
             const sprite_slot& s = p.sprites[i];
             const int offset = x - s.x;
@@ -98,9 +99,9 @@ inline void draw_pixel(ppu_block& p, int x) {
         }
     }
 
-    if (bg != 0 && sprite && sprite->sprite_zero && x < 255 && (p.mask & 0x18) == 0x18 &&
-        (!left_edge || (p.mask & 0x06) == 0x06))
-        p.status |= 0x40;
+    if (bg != 0 && sprite && sprite->sprite_zero && x < 255 && (p.mask & kMaskRendering) == kMaskRendering &&
+        (!left_edge || (p.mask & (kMaskBackgroundLeft | kMaskSpritesLeft)) == (kMaskBackgroundLeft | kMaskSpritesLeft)))
+        p.status |= kStatusSpriteZeroHit;
 
     int index = 0;
     if (sprite && (bg == 0 || !(sprite->attributes & 0x20)))
@@ -108,7 +109,7 @@ inline void draw_pixel(ppu_block& p, int x) {
     else if (bg != 0)
         index = 4 * bg_palette + bg;
 
-    p.picture[p.scanline * 256 + x] = p.palette[palette_entry(uint16_t(index))] & ((p.mask & 0x01) ? 0x30 : 0x3F);
+    p.picture[p.scanline * 256 + x] = p.palette[palette_entry(uint16_t(index))] & ((p.mask & kMaskGreyscale) ? 0x30 : 0x3F);
 }
 
 // One pixel of lines 0-239 at dots 1-256, taken after the dot's shift.

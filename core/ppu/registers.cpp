@@ -14,9 +14,9 @@ uint8_t read_status(core_machine* m) {
     ppu_block& p = m->ppu;
     // One dot before vertical blank: the flag and its NMI never come.
     if (p.scanline == 241 && p.dot == 0) p.vblank_suppress = true;
-    const uint8_t value = uint8_t((p.status & 0xE0) | (p.io_latch & 0x1F));
+    const uint8_t value = uint8_t((p.status & kStatusFlags) | (p.io_latch & 0x1F));
     p.w = false;
-    p.status &= 0x7F;
+    p.status &= uint8_t(~kStatusVblank);
     p.io_latch = value;
     m->cpu.nmi_pending = false;
     return value;
@@ -76,9 +76,9 @@ void write_ctrl(core_machine* m, uint8_t value) {
     const uint8_t previous = p.ctrl;
     p.ctrl = value;
     p.t = uint16_t((p.t & ~0x0C00) | ((value & 3) << 10));
-    if (!(value & 0x80))
+    if (!(value & kCtrlNmi))
         m->cpu.nmi_pending = false;
-    else if (!(previous & 0x80) && (p.status & 0x80))
+    else if (!(previous & kCtrlNmi) && (p.status & kStatusVblank))
         m->cpu.nmi_pending = true;
 }
 
@@ -175,7 +175,7 @@ void increment_vram_address(core_machine* m) {
         increment_coarse_x(&p);
         increment_y(&p);
     } else {
-        p.v = uint16_t((p.v + ((p.ctrl & 0x04) ? 32 : 1)) & 0x7FFF);
+        p.v = uint16_t((p.v + ((p.ctrl & kCtrlIncrement32) ? 32 : 1)) & 0x7FFF);
     }
 }
 

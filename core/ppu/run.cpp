@@ -87,12 +87,12 @@ void background_tile(core_machine* m, const memory_map& map, dot_clock& c, sprit
     ppu_block& p = m->ppu;
     const bool pixels = row != nullptr;
     if (pixels && row->line != p.scanline) prepare_sprite_row(p, *row);
-    const uint16_t pattern_base = (p.ctrl & 0x10) ? 0x1000 : 0x0000;
+    const uint16_t pattern_base = (p.ctrl & kCtrlBackgroundPatternsHigh) ? 0x1000 : 0x0000;
     const uint8_t mask = p.mask;
     const int fine = 15 - p.fine_x;
-    const bool background_shown = mask & 0x08;
-    const bool sprites_shown = (mask & 0x10) && pixels && row->any;
-    const uint8_t grey = (mask & 0x01) ? 0x30 : 0x3F;
+    const bool background_shown = mask & kMaskBackground;
+    const bool sprites_shown = (mask & kMaskSprites) && pixels && row->any;
+    const uint8_t grey = (mask & kMaskGreyscale) ? 0x30 : 0x3F;
     const int first_x = p.dot - 1;
     uint16_t pattern_lo = p.pattern_shift_lo, pattern_hi = p.pattern_shift_hi;
     uint16_t attr_lo = p.attr_shift_lo, attr_hi = p.attr_shift_hi;
@@ -108,16 +108,16 @@ void background_tile(core_machine* m, const memory_map& map, dot_clock& c, sprit
             const bool left_edge = x < 8;
             int bg = 0;
             int bg_palette = 0;
-            if (background_shown && (!left_edge || (mask & 0x02))) {
+            if (background_shown && (!left_edge || (mask & kMaskBackgroundLeft))) {
                 bg = (((pattern_hi >> fine) & 1) << 1) | ((pattern_lo >> fine) & 1);
                 bg_palette = (((attr_hi >> fine) & 1) << 1) | ((attr_lo >> fine) & 1);
             }
             int index = bg != 0 ? 4 * bg_palette + bg : 0;
-            if (sprites_shown && row->slot[x] != kNoSlot && (!left_edge || (mask & 0x04))) {
+            if (sprites_shown && row->slot[x] != kNoSlot && (!left_edge || (mask & kMaskSpritesLeft))) {
                 const sprite_slot& s = p.sprites[row->slot[x]];
-                if (bg != 0 && s.sprite_zero && x < 255 && (mask & 0x18) == 0x18 &&
-                    (!left_edge || (mask & 0x06) == 0x06))
-                    p.status |= 0x40;
+                if (bg != 0 && s.sprite_zero && x < 255 && (mask & kMaskRendering) == kMaskRendering &&
+                    (!left_edge || (mask & (kMaskBackgroundLeft | kMaskSpritesLeft)) == (kMaskBackgroundLeft | kMaskSpritesLeft)))
+                    p.status |= kStatusSpriteZeroHit;
                 if (bg == 0 || !(s.attributes & 0x20)) index = 0x10 + 4 * (s.attributes & 3) + row->pixel[x];
             }
             p.picture[p.scanline * 256 + x] = p.palette[palette_entry(uint16_t(index))] & grey;

@@ -11,7 +11,7 @@ namespace {
 // prepares line 0.
 inline int next_line(const ppu_block& p) { return p.scanline < 0 ? 0 : p.scanline + 1; }
 
-inline int sprite_height(const ppu_block& p) { return (p.ctrl & 0x20) ? 16 : 8; }
+inline int sprite_height(const ppu_block& p) { return (p.ctrl & kCtrlSprites8x16) ? 16 : 8; }
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void evaluate_sprites(core_machine* m) {
         copy[3] = s.x;
         ++p.next_sprite_count;
     }
-    if (in_range > 8) p.status |= 0x20;
+    if (in_range > 8) p.status |= kStatusOverflow;
 }
 
 uint16_t sprite_pattern_address(const ppu_block* p, const sprite_slot* slot, int line, bool high) {
@@ -57,7 +57,7 @@ uint16_t sprite_pattern_address(const ppu_block* p, const sprite_slot* slot, int
     if (slot->attributes & 0x80) row = height - 1 - row;
     uint16_t address;
     if (height == 8) {
-        address = uint16_t(((p->ctrl & 0x08) ? 0x1000 : 0x0000) + 16 * slot->tile + row);
+        address = uint16_t(((p->ctrl & kCtrlSpritePatternsHigh) ? 0x1000 : 0x0000) + 16 * slot->tile + row);
     } else {
         const int tile = (slot->tile & 0xFE) + (row >= 8 ? 1 : 0);
         address = uint16_t(((slot->tile & 1) ? 0x1000 : 0x0000) + 16 * tile + (row & 7));

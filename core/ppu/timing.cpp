@@ -65,13 +65,13 @@ void ppu_dot(core_machine* m) {
     if (!m || trap_pending(m)) return;
     ppu_block& p = m->ppu;
     if (p.scanline == -1 && p.dot == 1) {
-        p.status &= 0x1F;
+        p.status &= uint8_t(~kStatusFlags);
         m->cpu.nmi_pending = false;
         p.vblank_suppress = false;
     } else if (p.scanline == 241 && p.dot == 1) {
         if (!p.vblank_suppress) {
-            p.status |= 0x80;
-            if (p.ctrl & 0x80) m->cpu.nmi_pending = true;
+            p.status |= kStatusVblank;
+            if (p.ctrl & kCtrlNmi) m->cpu.nmi_pending = true;
         }
         if (p.vblank_count < kVblankCountLimit - 1) ++p.vblank_count;
         p.vblank_suppress = false;
