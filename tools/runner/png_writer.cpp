@@ -13,29 +13,21 @@ namespace {
 constexpr int kWidth = CORE_PICTURE_WIDTH;
 constexpr int kHeight = CORE_PICTURE_HEIGHT;
 
-}  // namespace
-
-bool write_png(const std::string& path, const uint8_t (&picture)[CORE_PICTURE_BYTES], std::string& error) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = "cannot create " + path;
-        return false;
-    }
+// libpng reports a failure by a longjmp back into this function, so nothing
+// here has a destructor (the caller keeps the texts). 0 when written, 1 out
+// of memory, 2 when writing failed.
+int write_picture(FILE* file, const uint8_t* picture) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        std::fclose(file);
-        error = "out of memory for the PNG of " + path;
-        return false;
+        return 1;
     }
     // Rows are converted one at a time; the buffer outlives the longjmp.
     static png_byte row[kWidth * 3];
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        error = "cannot write " + path;
-        return false;
+        return 2;
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -52,8 +44,20 @@ bool write_png(const std::string& path, const uint8_t (&picture)[CORE_PICTURE_BY
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file) != 0) {
-        error = "cannot write " + path;
+    return 0;
+}
+
+}  // namespace
+
+bool write_png(const std::string& path, const uint8_t (&picture)[CORE_PICTURE_BYTES], std::string& error) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "cannot create " + path;
+        return false;
+    }
+    const int result = write_picture(file, picture);
+    if (std::fclose(file) != 0 || result != 0) {
+        error = result == 1 ? "out of memory for the PNG of " + path : "cannot write " + path;
         return false;
     }
     return true;
