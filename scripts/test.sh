@@ -44,6 +44,7 @@ count() {
 count native ctest --test-dir build/native --output-on-failure -j"$kvx_jobs"
 count main_job bash scripts/main_job.sh --check build/native "$log/main_job"
 count sanitizers bash scripts/sanitizer_tests.sh build/asan
+count user_dump bash scripts/user_dump_tests.sh build/native build/user-dump
 if [[ -x scripts/windows_tests.sh ]]; then
   count windows bash scripts/windows_tests.sh build/native build/windows
 fi

@@ -171,9 +171,14 @@ TEST(SnapshotBlob, EveryDamagedHeaderFieldIsRefusedAndChangesNothing) {
                                         "KVX Static Core v0.9|revision_sha256=00000000000000000000000000000000"
                                         "00000000000000000000000000000000|cycle_stepped_bus=1"));
                      }});
-    cases.push_back({"the game's ROM identity", [](std::vector<uint8_t>* b) {
-                         put(b, 44, identity_digest_of(
-                                        "Korvex (USA)|NES-TGROM-01|MMC3C|NTSC|PRG-ROM=524288|CHR-RAM=8192|PRG-RAM=0"));
+    // The other title's identity: the game's for a core built for the
+    // cartridge, the cartridge's for one built for a dump.
+    cases.push_back({"the other ROM identity", [](std::vector<uint8_t>* b) {
+                         const std::string game = identity_digest_of(
+                             "Korvex (USA)|NES-TGROM-01|MMC3C|NTSC|PRG-ROM=524288|CHR-RAM=8192|PRG-RAM=0");
+                         const std::string cart = identity_digest_of(
+                             "KVX TestCart|NES-TGROM-01|MMC3C|NTSC|PRG-ROM=524288|CHR-RAM=8192|PRG-RAM=0");
+                         put(b, 44, std::string(b->begin() + 44, b->begin() + 76) == game ? cart : game);
                      }});
     cases.push_back({"empty payload", [](std::vector<uint8_t>* b) {
                          b->resize(kPayloadAt);
