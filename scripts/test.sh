@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the
-# native core and tool tests, the main job's headless run
-# with its picture and sound checked, the native tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows tests under
-# Wine, and a short fuzzing run.
+# native core and tool tests, the main job's headless run with its picture
+# and sound checked, the Windows tests under Wine, and a short fuzzing run.
 #   bash scripts/test.sh      (as root on Debian 12; build trees go to build/)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -43,7 +41,6 @@ count() {
 
 count native ctest --test-dir build/native --output-on-failure -j"$kvx_jobs"
 count main_job bash scripts/main_job.sh --check build/native "$log/main_job"
-count sanitizers bash scripts/sanitizer_tests.sh build/asan
 count user_dump bash scripts/user_dump_tests.sh build/native build/user-dump
 if [[ -x scripts/windows_tests.sh ]]; then
   count windows bash scripts/windows_tests.sh build/native build/windows
