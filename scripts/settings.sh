@@ -1,6 +1,6 @@
 # What the build and test scripts take from the environment; source it.
 #   KVX_JOBS    jobs of every build and test run (default: the processor count)
-#   KVX_WERROR  ON makes compiler warnings errors (scripts/test.sh sets it);
+#   KVX_WERROR  ON makes compiler warnings errors;
 #               unset, a build tree keeps what it was configured with
 kvx_jobs="${KVX_JOBS:-$(nproc 2>/dev/null || echo 4)}"
 kvx_cmake_settings=()
