@@ -2,6 +2,7 @@
 
 #include "game/frame_tick.h"
 #include "game/live_game.h"
+#include "launcher/game_view.h"
 #include "launcher/globals.h"
 #include "launcher/launcher_window.h"
 
@@ -10,6 +11,9 @@ namespace {
 // Keys, mouse, raw input, touch, pointer, posted and sent messages, timers,
 // paint and hot keys; the MinGW headers' QS_ALLINPUT lacks touch and pointer.
 constexpr DWORD kWakeMask = 0x1CFF;
+
+// The program's exit code when the loop ends because its wait failed.
+constexpr int kWaitFailedExitCode = 1;
 
 bool IsShortcutKeyDown(const MSG& message) {
     return message.message == WM_KEYDOWN &&
@@ -24,9 +28,17 @@ HANDLE CurrentFrameTimer() {
 
 void OnFrameTimer() {
     if (!CurrentLiveGame || !CurrentLiveGame->frameTimer) return;
-    RunFrameTick(CurrentLiveGame);
+    LiveGame* game = CurrentLiveGame;
+    const bool stopped = RunFrameTick(game);
     // Read again: the tick's trap report is modal, and the game can end in it.
-    ArmFrameTimer(CurrentLiveGame);
+    if (CurrentLiveGame != game) return;
+    if (stopped) {
+        wchar_t text[384] = {};
+        TrapReportText(game, text, 384);
+        ShowStoppedGame(game->launcherWindow, text);
+    }
+    // A timer that cannot be armed would never tick again.
+    if (!ArmFrameTimer(game)) StopForFrameTimer(game->launcherWindow);
 }
 
 void RouteMessage(HWND launcher, MSG* message) {
@@ -48,7 +60,7 @@ int RunMessageLoop(HWND launcher) {
         HANDLE timer = CurrentFrameTimer();
         const DWORD result = MsgWaitForMultipleObjectsEx(timer ? 1 : 0, timer ? &timer : nullptr, INFINITE,
                                                          kWakeMask, MWMO_INPUTAVAILABLE);
-        if (result == WAIT_FAILED) break;
+        if (result == WAIT_FAILED) return kWaitFailedExitCode;
         const bool tick_due = timer && result == WAIT_OBJECT_0;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {

@@ -17,10 +17,7 @@ constexpr uint8_t kKeyBits[ControllerActionCount] = {0x10, 0x20, 0x40, 0x80, 0x0
 
 void ShowTrapReport(LiveGame* game) {
     wchar_t text[384] = {};
-    const int kind = CoreHandleTrapKind(game->core);
-    swprintf(text, 384, L"The Korvex static core stopped at frame %llu. Trap: %hs; PC $%04X.",
-             static_cast<unsigned long long>(CoreHandleFrameNumber(game->core)), CoreHandleTrapName(kind),
-             static_cast<unsigned>(CoreHandlePc(game->core)));
+    TrapReportText(game, text, 384);
     MessageBoxW(game->launcherWindow, text, L"Korvex static-core error", MB_ICONERROR);
 }
 
@@ -31,6 +28,13 @@ void CopyPicture(LiveGame* game) {
 }
 
 }  // namespace
+
+void TrapReportText(LiveGame* game, wchar_t* text, int capacity) {
+    const int kind = CoreHandleTrapKind(game->core);
+    swprintf(text, size_t(capacity), L"The Korvex static core stopped at frame %llu. Trap: %hs; PC $%04X.",
+             static_cast<unsigned long long>(CoreHandleFrameNumber(game->core)), CoreHandleTrapName(kind),
+             static_cast<unsigned>(CoreHandlePc(game->core)));
+}
 
 uint8_t ControllerByte(uint8_t keys, uint8_t pad) {
     uint8_t byte = keys | pad;
@@ -53,7 +57,7 @@ bool ArmFrameTimer(LiveGame* game) {
     return SetWaitableTimer(game->frameTimer, &relative, 0, nullptr, nullptr, FALSE) != 0;
 }
 
-void RunFrameTick(LiveGame* game) {
+bool RunFrameTick(LiveGame* game) {
     SDL_PumpEvents();
     const double period = FramePeriod(game->counterFrequency);
     double now = 0.0;
@@ -61,7 +65,7 @@ void RunFrameTick(LiveGame* game) {
     if (game->paused) {
         game->deadline = now + period;
         PumpAudio(game);
-        return;
+        return false;
     }
 
     PollGamepad(&game->gamepad, 1);
@@ -71,18 +75,22 @@ void RunFrameTick(LiveGame* game) {
                                                       game->settings.GamepadDeadzonePercent));
 
     int frames = 0;
+    bool stopped = false;
     while (now >= game->deadline && frames < kMaxFramesPerTick) {
         const uint8_t keys = game->settings.InputSource == 1 ? 0 : (game->heldKeys | game->pressLatch);
         run_result result{};
         if (!CoreHandleRunFrame(game->core, ControllerByte(keys, pad), 0, 0, &result)) {
             game->paused = true;
+            game->trapped = true;
+            game->heldKeys = 0;
             PauseAudioOutput(&game->audio);
             if (!game->trapReported) {
                 game->trapReported = true;
                 ShowTrapReport(game);
                 // The report is modal: a game closed while it showed is gone.
-                if (CurrentLiveGame != game) return;
+                if (CurrentLiveGame != game) return true;
             }
+            stopped = true;
             break;
         }
         game->pressLatch = 0;
@@ -96,6 +104,7 @@ void RunFrameTick(LiveGame* game) {
     if (frames > 0 && game->core) CopyPicture(game);
     PumpAudio(game);
     PresentFrame(&game->video, game->settings.IntegerScale, game->settings.CorrectAspect);
+    return stopped;
 }
 
 void TogglePause() {
@@ -127,6 +136,10 @@ void ApplyKeyToController(UINT message, WPARAM key) {
     } else {
         game->heldKeys &= static_cast<uint8_t>(~bits);
     }
+}
+
+void ReleaseGameKeys() {
+    if (CurrentLiveGame) CurrentLiveGame->heldKeys = 0;
 }
 
 void RefreshPicture(LiveGame* game) {

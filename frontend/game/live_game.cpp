@@ -172,6 +172,10 @@ bool IsGamePaused() {
     return !CurrentLiveGame || CurrentLiveGame->paused;
 }
 
+bool IsGameTrapped() {
+    return CurrentLiveGame && CurrentLiveGame->trapped;
+}
+
 void MoveLiveWindow(int x, int y, int width, int height) {
     if (!CurrentLiveGame || !IsWindow(CurrentLiveGame->liveWindow)) return;
     MoveWindow(CurrentLiveGame->liveWindow, x, y, width < 1 ? 1 : width, height < 1 ? 1 : height, TRUE);

@@ -35,6 +35,7 @@ struct LiveGame {
     int32_t filterLowPass;
     bool paused;
     bool trapReported;
+    bool trapped;  // stopped by a failed frame: only a snapshot load lets it go on
     int64_t counterFrequency;  // performance-counter ticks per second
     double deadline;           // counter value at which the next frame is due
     HANDLE frameTimer;
@@ -54,6 +55,8 @@ void StopLiveGame();
 bool IsGameRunning();
 // True also when no game runs.
 bool IsGamePaused();
+// A failed frame stopped the running game; it is never resumed as it is.
+bool IsGameTrapped();
 // Places the live window; sides below 1 become 1.
 void MoveLiveWindow(int x, int y, int width, int height);
 LRESULT CALLBACK LiveWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

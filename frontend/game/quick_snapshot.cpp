@@ -40,7 +40,10 @@ bool QuickLoadIn(LiveGame* game, const std::wstring& program_folder) {
 
     // The machine jumped: filters restart from rest, queued sound of the old
     // state is dropped, the picture is the loaded one, and the next frame is
-    // due one period from now.
+    // due one period from now. A game a failed frame stopped may go on from
+    // the loaded state, and a later failure is reported again.
+    game->trapped = false;
+    game->trapReported = false;
     game->filterPrevious = 0;
     game->filterHighPass = 0;
     game->filterLowPass = 0;

@@ -65,9 +65,14 @@ void EnterGameView(HWND window) {
 }
 
 void ToggleGameView(HWND window) {
-    if (!IsGameRunning()) return;
+    if (!IsGameRunning() || IsGameTrapped()) return;
     if (IsGamePaused()) {
         TogglePause();
+        if (!ArmFrameTimer(CurrentLiveGame)) {
+            TogglePause();
+            StopForFrameTimer(window);
+            return;
+        }
         SetStatusText(L"Korvex resumed. Press Escape to return to Launcher.");
         UpdateLauncherState();
         EnterGameView(window);
@@ -79,4 +84,19 @@ void ToggleGameView(HWND window) {
     UpdateLauncherState();
     SetFocus(PlayPauseButton);
     NotifyWinEvent(EVENT_OBJECT_FOCUS, PlayPauseButton, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void ShowStoppedGame(HWND window, const wchar_t* text) {
+    if (!IsGameRunning()) return;
+    if (InGameView) ReturnToLauncherView(window);
+    SetStatusText(text);
+    UpdateLauncherState();
+    SetFocus(BrowseRunButton);
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, BrowseRunButton, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void StopForFrameTimer(HWND window) {
+    if (IsGameRunning() && !IsGamePaused()) ToggleGameView(window);
+    MessageBoxW(window, L"The emulation frame timer could not be armed. The game is paused.", L"Play",
+                MB_OK | MB_ICONERROR);
 }

@@ -39,15 +39,18 @@ void ShowLauncherControls(bool show) {
 void UpdateLauncherState() {
     const bool running = IsGameRunning();
     const bool paused = IsGamePaused();
+    // A game a failed frame stopped only starts afresh, or goes on from a
+    // snapshot: Browse and Run as without a game, no Play.
+    const bool trapped = IsGameTrapped();
     const bool selected = !SelectedRomPath.empty();
     const bool full_screen = CurrentSettings.FullScreenOnPlay != 0;
 
     if (BrowseRunButton) {
-        EnableWindow(BrowseRunButton, !running);
+        EnableWindow(BrowseRunButton, !running || trapped);
         SetWindowTextW(BrowseRunButton, selected ? L"&Run" : L"&Browse");
     }
     if (PlayPauseButton) {
-        EnableWindow(PlayPauseButton, running);
+        EnableWindow(PlayPauseButton, running && !trapped);
         SetWindowTextW(PlayPauseButton, running && !paused ? L"&Pause" : L"&Play");
     }
     if (ResetButton) EnableWindow(ResetButton, running);
@@ -55,9 +58,10 @@ void UpdateLauncherState() {
     SetCheckbox(AutoRunCheckbox, AutoRunOnLoad);
     if (GamePlaceholder) ShowWindow(GamePlaceholder, running ? SW_HIDE : SW_SHOW);
 
-    SetMenuItemEnabled(CommandBrowseRom, !running);
-    SetMenuItemEnabled(CommandRun, !running && selected);
-    for (int command : {CommandPlay, CommandResetRom, CommandSaveSnapshot, CommandLoadSnapshot, CommandCapture})
+    SetMenuItemEnabled(CommandBrowseRom, !running || trapped);
+    SetMenuItemEnabled(CommandRun, (!running || trapped) && selected);
+    SetMenuItemEnabled(CommandPlay, running && !trapped);
+    for (int command : {CommandResetRom, CommandSaveSnapshot, CommandLoadSnapshot, CommandCapture})
         SetMenuItemEnabled(command, running);
     SetMenuItemChecked(CommandFullScreen, full_screen);
     SetMenuItemChecked(CommandAutoRun, AutoRunOnLoad);

@@ -93,7 +93,13 @@ bool RunCommand(HWND window, int command) {
         }
         return true;
     case CommandRun:
-        if (!IsGameRunning()) RunSelectedRom(window);
+        if (IsGameTrapped()) {
+            // A game a failed frame stopped is started afresh.
+            StopLiveGame();
+            if (!RunSelectedRom(window)) UpdateLauncherState();
+        } else if (!IsGameRunning()) {
+            RunSelectedRom(window);
+        }
         return true;
     case CommandPlay:
         ToggleGameView(window);
@@ -140,10 +146,17 @@ bool RunCommand(HWND window, int command) {
     case CommandSaveSnapshot:
         if (!RequestQuickSave()) FailureBox(window, L"The snapshot could not be saved.", L"Save Snapshot", MB_ICONERROR);
         return true;
-    case CommandLoadSnapshot:
-        if (!RequestQuickLoad())
+    case CommandLoadSnapshot: {
+        const bool trapped = IsGameTrapped();
+        if (!RequestQuickLoad()) {
             FailureBox(window, L"No compatible snapshot was found.", L"Load Snapshot", MB_ICONINFORMATION);
+        } else if (trapped) {
+            // The stopped game goes on from the loaded state once resumed.
+            UpdateLauncherState();
+            SetStatusText(L"Paused. Choose Play or press Escape to continue.");
+        }
         return true;
+    }
     case CommandCapture:
         if (!RequestScreenshot())
             FailureBox(window, L"The game-window screenshot could not be saved.", L"Capture Game Window",
@@ -192,7 +205,7 @@ bool RunShortcut(HWND window, WPARAM key, LPARAM flags) {
         OpenAudioWindow(window);
         return true;
     case VK_F7:
-        if (!IsGameRunning()) SendCommand(window, CommandRun);
+        if (!IsGameRunning() || IsGameTrapped()) SendCommand(window, CommandRun);
         return true;
     case VK_F8:
         SendCommand(window, CommandCapture);
@@ -240,8 +253,17 @@ LRESULT CALLBACK LauncherWindowProc(HWND window, UINT message, WPARAM wparam, LP
         LayoutLauncher(window);
         return 0;
     case WM_KILLFOCUS:
+        // Keys released while another window has the keyboard send no
+        // key-up here: none stays held.
+        ReleaseGameKeys();
         if (CurrentSettings.PauseOnFocusLoss && InGameView && GameTakesKeys()) ToggleGameView(window);
         return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wparam) == WA_INACTIVE) ReleaseGameKeys();
+        break;
+    case WM_ACTIVATEAPP:
+        if (!wparam) ReleaseGameKeys();
+        break;
     case WM_CLOSE:
         StopLiveGame();
         DestroyWindow(window);

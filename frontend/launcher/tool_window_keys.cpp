@@ -7,6 +7,14 @@ bool IsWithin(HWND window, HWND other) {
     return other && (other == window || IsChild(window, other));
 }
 
+// The open tool window nearest the top of the window order.
+HWND FrontToolWindow() {
+    for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT))
+        for (HWND tool : {InformationWindow, SettingsWindow, AudioWindow, BindingsWindow})
+            if (tool && top == tool) return tool;
+    return nullptr;
+}
+
 // The control Tab moves the focus to, or null when Tab stays unhandled.
 HWND TabTarget(HWND window, HWND focus, bool backwards) {
     if (window == InformationWindow) {
@@ -35,6 +43,9 @@ bool ToolWindowKeys(HWND window, MSG* message) {
             return true;
         }
         if (message->wParam == VK_ESCAPE) {
+            // Escape closes the tool window in front, whichever is asked first.
+            HWND front = FrontToolWindow();
+            if (front && front != window) return false;
             SendMessageW(window, WM_CLOSE, 0, 0);
             return true;
         }
@@ -48,5 +59,8 @@ bool ToolWindowKeys(HWND window, MSG* message) {
             return true;
         }
     }
+    // The launcher's letters are its menus' (Alt+letter) and the game's:
+    // its buttons and check boxes take no mnemonics.
+    if (window == LauncherWindow && (message->message == WM_CHAR || message->message == WM_SYSCHAR)) return false;
     return IsDialogMessageW(window, message) != 0;
 }

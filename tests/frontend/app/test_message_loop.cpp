@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/message_loop.h"
+#include "game/core_adapter.h"
 #include "game/live_game.h"
 #include "launcher/fake_tools.h"
 #include "launcher/globals.h"
@@ -52,24 +53,49 @@ protected:
         MSG m{target, message, wparam, lparam, 0, {0, 0}};
         RouteMessage(launcher_, &m);
     }
+    // A key pressed and released on the focused window, its messages queued
+    // and drained through the routing as the loop drains them.
+    void Press(WPARAM key, bool alt = false) {
+        HWND focus = GetFocus();
+        const LPARAM flags = alt ? LPARAM(1) << 29 : 0;
+        PostMessageW(focus, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, key, flags | 1);
+        PostMessageW(focus, alt ? WM_SYSKEYUP : WM_KEYUP, key, flags | LPARAM(0xC0000001));
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) RouteMessage(launcher_, &m);
+    }
+    LRESULT Check(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0); }
 };
 
-TEST_F(Routing, EscapeClosesTheFirstOpenToolWindowInTheLoopsOrder) {
+// The first menu that opened, and a timer that closes every menu.
+HMENU OpenedPopup = nullptr;
+
+LRESULT CALLBACK WatchMenus(int code, WPARAM wparam, LPARAM lparam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && call->message == WM_INITMENUPOPUP && !OpenedPopup)
+        OpenedPopup = reinterpret_cast<HMENU>(call->wParam);
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+void CALLBACK CloseMenus(HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }
+
+TEST_F(Routing, EscapeClosesTheToolWindowInFront) {
     SelectRom();
     Command(CommandRun);
     HWND settings = OpenTool(&SettingsWindow);
     HWND information = OpenTool(&InformationWindow);
-    HWND bindings = OpenTool(&BindingsWindow);
-    Route(launcher_, WM_KEYDOWN, VK_ESCAPE);
-    EXPECT_FALSE(IsWindow(information));
-    EXPECT_TRUE(IsWindow(settings));
-    EXPECT_TRUE(InGameView) << "the launcher never saw that Escape";
-    Route(bindings, WM_KEYDOWN, VK_ESCAPE);
-    EXPECT_FALSE(IsWindow(settings)) << "whichever window the key was for";
-    EXPECT_TRUE(IsWindow(bindings));
-    Route(launcher_, WM_KEYDOWN, VK_ESCAPE);
+    HWND bindings = OpenTool(&BindingsWindow);  // opened last: in front
     Route(launcher_, WM_KEYDOWN, VK_ESCAPE);
     EXPECT_FALSE(IsWindow(bindings));
+    EXPECT_TRUE(IsWindow(information));
+    EXPECT_TRUE(IsWindow(settings));
+    EXPECT_TRUE(InGameView) << "the launcher never saw that Escape";
+    SetWindowPos(settings, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Route(information, WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_FALSE(IsWindow(settings)) << "the one in front, whichever window the key was for";
+    EXPECT_TRUE(IsWindow(information));
+    Route(launcher_, WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_FALSE(IsWindow(information));
+    Route(launcher_, WM_KEYDOWN, VK_ESCAPE);
     EXPECT_FALSE(InGameView) << "with no tool window left, Escape pauses";
 }
 
@@ -138,6 +164,112 @@ TEST_F(Routing, TabCyclesTheInformationWindowsTextAndButtonAndLeavesOtherWindows
     Route(BrowseRunButton, WM_KEYDOWN, VK_TAB);
     EXPECT_TRUE(IsChild(launcher_, GetFocus())) << "Tab in the launcher stays in the launcher";
     EXPECT_NE(GetFocus(), BrowseRunButton);
+}
+
+TEST_F(Routing, AltAndALetterOpensTheMenuOfThatMnemonic) {
+    const LRESULT full_screen = Check(FullScreenCheckbox);
+    const struct {
+        WPARAM key;
+        int menu;
+    } cases[] = {{'F', 0}, {'S', 1}};
+    for (const auto& c : cases) {
+        OpenedPopup = nullptr;
+        SetFocus(BrowseRunButton);
+        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchMenus, nullptr, GetCurrentThreadId());
+        const UINT_PTR closer = SetTimer(nullptr, 0, 100, CloseMenus);
+        Press(c.key, true);
+        KillTimer(nullptr, closer);
+        UnhookWindowsHookEx(hook);
+        EXPECT_EQ(OpenedPopup, GetSubMenu(LauncherMenu, c.menu)) << char(c.key);
+    }
+    EXPECT_EQ(Check(FullScreenCheckbox), full_screen) << "Alt+F is the File menu's, not the check box's";
+    EXPECT_EQ(FakeTools.settings, 0) << "Alt+S is the Settings menu's, not the button's";
+}
+
+TEST_F(Routing, APlainLetterPressesNoButtonOrCheckBox) {
+    SelectRom();
+    const LRESULT full_screen = Check(FullScreenCheckbox);
+    const LRESULT auto_run = Check(AutoRunCheckbox);
+    for (WPARAM key : {'A', 'B', 'C', 'F', 'P', 'R', 'S'}) {
+        SetFocus(BrowseRunButton);
+        Press(key);
+    }
+    EXPECT_EQ(FakeTools.audio, 0);
+    EXPECT_EQ(FakeTools.settings, 0);
+    EXPECT_EQ(FakeTools.bindings, 0);
+    EXPECT_EQ(CurrentLiveGame, nullptr) << "no Run";
+    EXPECT_EQ(Check(FullScreenCheckbox), full_screen);
+    EXPECT_EQ(Check(AutoRunCheckbox), auto_run);
+}
+
+TEST_F(Routing, SpaceAndEnterStillWorkTheLaunchersControls) {
+    SelectRom();
+    SetFocus(FullScreenCheckbox);
+    const LRESULT full_screen = Check(FullScreenCheckbox);
+    Press(VK_SPACE);
+    EXPECT_NE(Check(FullScreenCheckbox), full_screen);
+
+    SetFocus(BrowseRunButton);
+    Press(VK_RETURN);
+    EXPECT_NE(CurrentLiveGame, nullptr) << "Enter pressed Run";
+}
+
+TEST_F(Routing, AGameAFailedFrameStoppedShowsInTheLauncherViewAndStartsOnlyAfresh) {
+    SelectRom();
+    Command(CommandRun);
+    ASSERT_TRUE(InGameView);
+    // A machine without its ROM refuses the frame, as a trapped one stops.
+    CoreHandle* attached = CurrentLiveGame->core;
+    CurrentLiveGame->core = CoreHandleCreate();
+    CoreHandleDestroy(attached);
+    CurrentLiveGame->deadline = 0;
+    OnFrameTimer();
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_EQ(boxes_.Boxes()[0].Caption, L"Korvex static-core error");
+    EXPECT_FALSE(InGameView);
+    EXPECT_EQ(GetMenu(launcher_), LauncherMenu);
+    EXPECT_TRUE(IsWindowVisible(StatusLine));
+    EXPECT_EQ(Text(StatusLine), boxes_.Boxes()[0].Text) << "the trap in the status line";
+    EXPECT_FALSE(IsWindowEnabled(PlayPauseButton));
+    EXPECT_TRUE(IsWindowEnabled(BrowseRunButton));
+    EXPECT_TRUE(MenuState(CommandPlay) & MF_GRAYED);
+    EXPECT_FALSE(MenuState(CommandRun) & MF_GRAYED);
+
+    LiveGame* stopped = CurrentLiveGame;
+    Route(launcher_, WM_KEYDOWN, VK_ESCAPE);
+    Command(CommandPlay);
+    Command(ControlPlayPause);
+    EXPECT_TRUE(IsGamePaused());
+    EXPECT_FALSE(InGameView);
+    EXPECT_EQ(CurrentLiveGame, stopped);
+
+    Route(launcher_, WM_KEYDOWN, VK_F7);
+    ASSERT_NE(CurrentLiveGame, nullptr);
+    EXPECT_FALSE(IsGameTrapped()) << "Run starts the game afresh";
+    EXPECT_FALSE(IsGamePaused());
+    EXPECT_TRUE(InGameView);
+}
+
+TEST_F(Routing, AFrameTimerThatCannotBeArmedPausesWithAMessage) {
+    SelectRom();
+    Command(CommandRun);
+    ASSERT_TRUE(InGameView);
+    CurrentLiveGame->counterFrequency = 0;  // no deadline can be armed from it
+    OnFrameTimer();
+    EXPECT_TRUE(IsGamePaused());
+    EXPECT_FALSE(InGameView);
+    ASSERT_EQ(boxes_.Boxes().size(), 1u);
+    EXPECT_EQ(boxes_.Boxes()[0].Caption, L"Play");
+    EXPECT_EQ(boxes_.Boxes()[0].Text, L"The emulation frame timer could not be armed. The game is paused.");
+}
+
+TEST_F(Routing, AFailedWaitEndsTheLoopWithAFailureCode) {
+    SelectRom();
+    Command(CommandRun);
+    CloseHandle(CurrentLiveGame->frameTimer);
+    CurrentLiveGame->frameTimer = reinterpret_cast<HANDLE>(INT_PTR(0x7FFFFFF0));  // no such handle
+    EXPECT_NE(RunMessageLoop(launcher_), 0);
+    CurrentLiveGame->frameTimer = nullptr;
 }
 
 TEST_F(Routing, AQuitEndsTheLoopAndLeavesLaterMessagesQueued) {

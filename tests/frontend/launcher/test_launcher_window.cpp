@@ -174,17 +174,18 @@ TEST_F(LauncherTest, TheReturnUsesWhatTheFirstEntrySaved) {
     EXPECT_TRUE(EqualRect(&before, &after)) << "the normal rectangle from before the game";
 }
 
-TEST_F(LauncherTest, EscapeResumesAGameThatATrapPausedInTheGameView) {
+TEST_F(LauncherTest, NoResumeKeyResumesAGameAFailedFrameStopped) {
     SelectRom();
     Command(CommandRun);
     ASSERT_TRUE(InGameView);
     CurrentLiveGame->paused = true;  // as a frame that did not complete leaves it
-    KeyDown(VK_ESCAPE);
-    EXPECT_FALSE(IsGamePaused());
-    EXPECT_TRUE(InGameView);
-    EXPECT_EQ(GetMenu(launcher_), nullptr);
-    EXPECT_EQ(Text(StatusLine), L"Korvex resumed. Press Escape to return to Launcher.");
-    EXPECT_EQ(Text(PlayPauseButton), L"&Pause");
+    CurrentLiveGame->trapped = true;
+    for (WPARAM key : {VK_ESCAPE, VK_F1, VK_F4, VK_F5, VK_F6}) KeyDown(key);
+    Command(CommandPlay);
+    Command(ControlPlayPause);
+    EXPECT_TRUE(IsGamePaused());
+    EXPECT_TRUE(IsGameTrapped());
+    EXPECT_NE(Text(StatusLine), L"Korvex resumed. Press Escape to return to Launcher.");
 }
 
 TEST_F(LauncherTest, EscapeAndPlayDoNothingWithoutAGame) {
@@ -312,6 +313,28 @@ TEST_F(LauncherTest, GameKeysReachTheControllerOnlyWhileTheGameRuns) {
     SendMessageW(launcher_, WM_KEYUP, a_key, 0);
     EXPECT_EQ(CurrentLiveGame->heldKeys, 0x00);
     EXPECT_EQ(CurrentLiveGame->pressLatch, 0x01);
+}
+
+TEST_F(LauncherTest, HeldKeysAreReleasedWhenTheFocusOrTheActivationLeaves) {
+    SelectRom();
+    CurrentSettings.PauseOnFocusLoss = 0;
+    Command(CommandRun);
+    const WPARAM right = static_cast<WPARAM>(CurrentSettings.KeyboardKeys[3]);
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetFocus(launcher_);
+    KeyDown(right);
+    ASSERT_EQ(CurrentLiveGame->heldKeys, 0x80);
+    SetFocus(other);  // its key-up goes to the other window
+    EXPECT_EQ(CurrentLiveGame->heldKeys, 0x00) << "released with the focus";
+    SetFocus(launcher_);
+    KeyDown(right);
+    ASSERT_EQ(CurrentLiveGame->heldKeys, 0x80);
+    SendMessageW(launcher_, WM_ACTIVATEAPP, FALSE, 0);  // another program was activated
+    EXPECT_EQ(CurrentLiveGame->heldKeys, 0x00) << "released with the activation";
+    EXPECT_FALSE(IsGamePaused()) << "PauseOnFocusLoss is off";
+    DestroyWindow(other);
 }
 
 TEST_F(LauncherTest, LosingTheFocusPausesWhenAskedTo) {
