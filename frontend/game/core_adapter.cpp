@@ -62,7 +62,7 @@ uint16_t CoreHandlePc(const CoreHandle* handle) {
 }
 
 int CoreHandleTrapKind(const CoreHandle* handle) {
-    return handle && handle->Core ? core_last_trap_kind(handle->Core) : 5;
+    return handle && handle->Core ? core_last_trap_kind(handle->Core) : CORE_TRAP_BAD_ROM;
 }
 
 const char* CoreHandleTrapName(int kind) {

@@ -14,7 +14,7 @@
 #include "rom/rom_image.h"
 #include "settings/launcher_settings.h"
 
-constexpr uint32_t kIndexPictureBytes = 256 * 240;
+constexpr uint32_t kIndexPictureBytes = CORE_PICTURE_BYTES;
 
 // The NTSC frame rate the game runs at.
 constexpr double kFramesPerSecond = 60.0988138974405;

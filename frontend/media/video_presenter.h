@@ -9,8 +9,10 @@
 
 #include <SDL3/SDL.h>
 
-constexpr int kPictureWidth = 256;
-constexpr int kPictureHeight = 240;
+#include "core_interface.h"
+
+constexpr int kPictureWidth = CORE_PICTURE_WIDTH;
+constexpr int kPictureHeight = CORE_PICTURE_HEIGHT;
 
 struct VideoPresenter {
     SDL_Window* Window;
