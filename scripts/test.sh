@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: the
 # native core and tool tests, the main job's headless run with its picture
-# and sound checked, the Windows tests under Wine, and a short fuzzing run.
+# and sound checked, the native tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the user's-dump build, the Windows tests under
+# Wine, and a short fuzzing run.
 #   bash scripts/test.sh      (as root on Debian 12; build trees go to build/)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -11,7 +13,8 @@ mkdir -p "$log"
 . scripts/settings.sh
 
 bash scripts/setup.sh
-bash scripts/build_native.sh build/native
+# CI builds with warnings as errors (the fuzzers' clang build aside).
+KVX_WERROR=ON bash scripts/build_native.sh build/native
 
 passed=0
 failed=0
@@ -41,9 +44,10 @@ count() {
 
 count native ctest --test-dir build/native --output-on-failure -j"$kvx_jobs"
 count main_job bash scripts/main_job.sh --check build/native "$log/main_job"
-count user_dump bash scripts/user_dump_tests.sh build/native build/user-dump
+count sanitizer bash scripts/sanitizer_tests.sh build/asan
+count user_dump env KVX_WERROR=ON bash scripts/user_dump_tests.sh build/native build/user-dump
 if [[ -x scripts/windows_tests.sh ]]; then
-  count windows bash scripts/windows_tests.sh build/native build/windows
+  count windows env KVX_WERROR=ON bash scripts/windows_tests.sh build/native build/windows
 fi
 if [[ -x scripts/fuzz.sh ]]; then
   count fuzz bash scripts/fuzz.sh build/fuzz "${KVX_FUZZ_SECONDS:-20}"
