@@ -168,9 +168,11 @@ TEST_F(QuickSnapshot, LoadRestoresTheStateAndBringsTheHostInLine) {
     EXPECT_EQ(std::memcmp(game->video.Pixels, expected.Pixels, sizeof expected.Pixels), 0);
     EXPECT_GE(game->deadline, before + Period());
     EXPECT_LE(game->deadline, after + Period());
+    // A good snapshot lets a stopped game go on, so its next failure is
+    // reported again.
+    EXPECT_FALSE(game->trapReported);
     // Left as they were.
     EXPECT_TRUE(game->paused);
-    EXPECT_TRUE(game->trapReported);
     EXPECT_EQ(game->heldKeys, 0x90);
     EXPECT_EQ(game->pressLatch, 0x08);
 }

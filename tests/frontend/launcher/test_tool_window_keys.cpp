@@ -108,10 +108,10 @@ TEST_F(ToolWindowKeysTest, CaptureTakesEscapeTabAndEnterBeforeTheRouting) {
     EXPECT_EQ(BindingsWindow, controls);
     EXPECT_FALSE(IniExists());
 
-    // Outside a capture Escape closes the first open window again.
+    // Outside a capture Escape closes the window in front again.
     Press(controls, VK_ESCAPE);
-    EXPECT_EQ(InformationWindow, nullptr);
-    EXPECT_EQ(BindingsWindow, controls);
+    EXPECT_EQ(BindingsWindow, nullptr);
+    EXPECT_NE(InformationWindow, nullptr);
 }
 
 TEST_F(ToolWindowKeysTest, TabInTheAudioWindowReachesItsLists) {
