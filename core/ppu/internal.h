@@ -65,6 +65,10 @@ void evaluate_sprites(core_machine* m);
 bool fetch_sprite_patterns(core_machine* m);
 uint16_t sprite_pattern_address(const ppu_block* p, const sprite_slot* slot, int line, bool high);
 
+// The raster position after a dot: the pre-render line's skipped dot, the
+// next line with its sprites, the next frame.
+void advance_position(ppu_block& p);
+
 // Runs `count` owed dots, the last of them at the machine's clocks, while
 // every mapper value that rendering needs is known and no trap is pending.
 void ppu_run_dots(core_machine* m, uint32_t count);

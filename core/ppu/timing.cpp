@@ -39,6 +39,8 @@ bool render_dot(core_machine* m) {
     return true;
 }
 
+}  // namespace
+
 void advance_position(ppu_block& p) {
     if (p.scanline == -1 && p.dot == 339 && p.odd_frame && rendering_on(p)) {
         p.dot = 340;  // the skipped dot: the wrap below moves to line 0 dot 0
@@ -58,8 +60,6 @@ void advance_position(ppu_block& p) {
         p.sprite_count = p.next_sprite_count;
     }
 }
-
-}  // namespace
 
 void ppu_dot(core_machine* m) {
     if (!m || trap_pending(m)) return;
