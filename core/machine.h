@@ -77,6 +77,28 @@ struct sprite_slot {
     uint8_t sprite_zero;
 };
 
+// What the picture unit's catch-up works out once and reuses while the
+// state it came from (kept beside it) stays the same: the mapper's CHR pages
+// and nametable offsets, the background colours, and the first opaque sprite
+// pixel of each column of a line with its slots' pixels.
+struct ppu_run_view {
+    bool map_valid;
+    uint8_t bank_select;
+    uint8_t chr_registers[6];
+    uint8_t mirroring;
+    uint8_t chr_page[8];
+    uint16_t nametable_offset[4];
+    bool colours_valid;
+    uint8_t greyscale;
+    uint8_t palette[16];
+    uint8_t background_colour[16];
+    bool row_valid;
+    sprite_slot sprites[8];
+    uint8_t sprite_count;
+    uint8_t sprite_slot_of[256];
+    uint8_t sprite_pixel[256];
+};
+
 struct ppu_block {
     uint8_t ctrl;
     uint8_t mask;
@@ -308,6 +330,7 @@ struct core_machine {
     bool ppu_deferred;
     uint32_t ppu_due;
     uint32_t ppu_horizon;
+    ppu_run_view ppu_view;
     // The audio unit's lag while a frame runs: the cycles it still owes and
     // how many it may owe before anything outside it could tell; outside a
     // run (and in the reference model) it never lags.
