@@ -68,47 +68,24 @@ bool mmc3_write_register(core_machine* m, uint16_t address, uint8_t value) {
     return true;
 }
 
-bool resolve_prg_bank(core_machine* m, uint16_t address, uint8_t* bank) {
+bool prg_bank_unresolved(core_machine* m, uint16_t address, uint8_t* bank) {
     if (!m || !bank) return false;
     if (address < 0x8000)
         return range_trap(m, kTrapAddressRange, address, "V06/CPU-BUS",
                           "PRG bank resolution requested outside $8000-$FFFF");
     const mmc3_block& r = m->mmc3;
-    if (address >= 0xE000) {
-        *bank = 63;
-        return true;
-    }
-    if (address >= 0xA000 && address < 0xC000) {
-        if (!r.r_known[7]) return mapper_trap(m, address, "MMC3 R7 is unknown for $A000-$BFFF mapping");
-        *bank = r.r[7] & 0x3F;
-        return true;
-    }
+    if (address >= 0xA000 && address < 0xC000)
+        return mapper_trap(m, address, "MMC3 R7 is unknown for $A000-$BFFF mapping");
     if (!r.bank_select_known) return mapper_trap(m, address, "MMC3 PRG mode is unknown");
-    const bool mode1 = r.bank_select & 0x40;
-    const bool low_window = address < 0xA000;
-    if (low_window == mode1) {
-        *bank = 62;
-        return true;
-    }
-    if (!r.r_known[6])
-        return mapper_trap(m, address,
-                           mode1 ? "MMC3 R6 is unknown for mode-1 $C000-$DFFF mapping"
-                                 : "MMC3 R6 is unknown for mode-0 $8000-$9FFF mapping");
-    *bank = r.r[6] & 0x3F;
-    return true;
+    return mapper_trap(m, address,
+                       r.bank_select & 0x40 ? "MMC3 R6 is unknown for mode-1 $C000-$DFFF mapping"
+                                            : "MMC3 R6 is unknown for mode-0 $8000-$9FFF mapping");
 }
 
-bool prg_read(core_machine* m, uint16_t address, uint8_t* value) {
-    if (!m || !value) return false;
-    if (!m->prg.data || m->prg.size != kPrgBytes) {
-        raise_trap(m, kTrapBadPrgPayload, kNoBank, m->cpu.pc, address, kTagRom,
-                   "exact external 512 KiB PRG payload is not attached");
-        return false;
-    }
-    uint8_t bank;
-    if (!resolve_prg_bank(m, address, &bank)) return false;
-    *value = m->prg.data[bank * kPrgBankBytes + (address & 0x1FFF)];
-    return true;
+bool prg_payload_missing(core_machine* m, uint16_t address) {
+    raise_trap(m, kTrapBadPrgPayload, kNoBank, m->cpu.pc, address, kTagRom,
+               "exact external 512 KiB PRG payload is not attached");
+    return false;
 }
 
 uint16_t current_prg_bank(const core_machine* m) {

@@ -12,8 +12,50 @@ struct core_machine;
 inline constexpr uint16_t kNoPrgBank = 0xFFFF;
 
 bool mmc3_write_register(core_machine* m, uint16_t address, uint8_t value);
-bool prg_read(core_machine* m, uint16_t address, uint8_t* value);
-bool resolve_prg_bank(core_machine* m, uint16_t address, uint8_t* bank);
+
+// The trapping ends of resolve_prg_bank and prg_read, out of line: raise the
+// trap that says why no bank (no payload) is there; false.
+bool prg_bank_unresolved(core_machine* m, uint16_t address, uint8_t* bank);
+bool prg_payload_missing(core_machine* m, uint16_t address);
+
+// The physical bank mapped at a CPU address of $8000-$FFFF. Inline, as every
+// bus cycle of code runs it; whatever has no bank goes to the trap raiser.
+[[gnu::always_inline]] inline bool resolve_prg_bank(core_machine* m, uint16_t address, uint8_t* bank) {
+    if (m && bank && address >= 0x8000) [[likely]] {
+        const mmc3_block& r = m->mmc3;
+        if (address >= 0xE000) {
+            *bank = 63;
+            return true;
+        }
+        if (address >= 0xA000 && address < 0xC000) {
+            if (r.r_known[7]) [[likely]] {
+                *bank = r.r[7] & 0x3F;
+                return true;
+            }
+        } else if (r.bank_select_known) [[likely]] {
+            const bool mode1 = r.bank_select & 0x40;
+            if ((address < 0xA000) == mode1) {
+                *bank = 62;
+                return true;
+            }
+            if (r.r_known[6]) [[likely]] {
+                *bank = r.r[6] & 0x3F;
+                return true;
+            }
+        }
+    }
+    return prg_bank_unresolved(m, address, bank);
+}
+
+[[gnu::always_inline]] inline bool prg_read(core_machine* m, uint16_t address, uint8_t* value) {
+    if (!m || !value) return false;
+    if (!m->prg.data || m->prg.size != kPrgBytes) [[unlikely]]
+        return prg_payload_missing(m, address);
+    uint8_t bank;
+    if (!resolve_prg_bank(m, address, &bank)) return false;
+    *value = m->prg.data[bank * kPrgBankBytes + (address & 0x1FFF)];
+    return true;
+}
 // Bank mapped at cpu.pc for reporting, never trapping; kNoPrgBank for none.
 uint16_t current_prg_bank(const core_machine* m);
 bool resolve_chr_page(core_machine* m, uint16_t address, uint8_t* page);
