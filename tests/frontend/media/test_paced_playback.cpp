@@ -9,11 +9,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL3/SDL.h>
@@ -34,6 +36,9 @@ constexpr size_t kPauseSamples = kRate / 5;
 // sound with it: a gap that follows such a frame within the sound's delay
 // says nothing about the device.
 constexpr double kLatestFrame = 0.05;
+// A thread of this process that sleeps 1 ms and wakes this late was not
+// scheduled: the device thread may have starved with it.
+constexpr double kLongestStall = 0.01;
 constexpr double kSoundDelay = 0.5;
 constexpr int kFirstSeconds = 14;
 constexpr int kSecondSeconds = 6;
@@ -72,21 +77,38 @@ private:
     uint64_t made_ = 0;
 };
 
+// What a busy machine did to this process while it fed: how late each
+// frame came and when (seconds after the first) a watching thread woke
+// from a 1 ms sleep over kLongestStall late.
+struct Starving {
+    std::vector<double> late;
+    std::vector<double> stalls;
+};
+
 // One frame's sound every 1/60 s for `seconds`, on a schedule that does
-// not drift. Returns how late each frame came, in seconds: on a busy
-// machine this test's own lateness can starve the device.
-std::vector<double> PlayFrames(AudioOutput* output, Tone* tone, int seconds) {
+// not drift.
+Starving PlayFrames(AudioOutput* output, Tone* tone, int seconds) {
     int16_t block[kFrameSamples];
     const double begin = Seconds();
-    std::vector<double> late;
+    Starving starving;
+    std::atomic<bool> done{false};
+    std::thread watch([&] {
+        while (!done) {
+            const double before = Seconds();
+            Sleep(1);
+            if (Seconds() - before > kLongestStall) starving.stalls.push_back(before - begin);
+        }
+    });
     for (int frame = 0; frame < seconds * 60; ++frame) {
-        late.push_back(std::max(0.0, Seconds() - (begin + double(frame) / 60.0)));
+        starving.late.push_back(std::max(0.0, Seconds() - (begin + double(frame) / 60.0)));
         tone->Next(block, kFrameSamples);
         QueueAudio(output, block, kFrameSamples);
         const double due = begin + double(frame + 1) / 60.0;
         while (Seconds() < due) Sleep(1);
     }
-    return late;
+    done = true;
+    watch.join();
+    return starving;
 }
 
 struct Stretch {
@@ -129,17 +151,17 @@ std::vector<Gap> GapsAfterSettling(const std::vector<int16_t>& samples, const St
     return gaps;
 }
 
-// The gaps that no starved frame explains. The stretch starts about when
-// the feeding did, and its sound comes at most kSoundDelay after it was fed.
-std::vector<Gap> Unexplained(const std::vector<Gap>& gaps, const Stretch& s, const std::vector<double>& late) {
+// The gaps that no starved frame or stall explains. The stretch starts
+// about when the feeding did, and its sound comes at most kSoundDelay after
+// it was fed.
+std::vector<Gap> Unexplained(const std::vector<Gap>& gaps, const Stretch& s, const Starving& starving) {
     std::vector<Gap> left;
     for (const Gap& gap : gaps) {
         const double at = double(gap.at - s.begin) / kRate;
-        bool starved = false;
-        for (size_t frame = 0; frame < late.size(); ++frame) {
-            const double fed = double(frame) / 60.0;
-            if (fed >= at - kSoundDelay && fed <= at + 0.2 && late[frame] > kLatestFrame) starved = true;
-        }
+        const auto close_to = [at](double when) { return when >= at - kSoundDelay && when <= at + 0.2; };
+        bool starved = std::any_of(starving.stalls.begin(), starving.stalls.end(), close_to);
+        for (size_t frame = 0; frame < starving.late.size(); ++frame)
+            if (close_to(double(frame) / 60.0) && starving.late[frame] > kLatestFrame) starved = true;
         if (!starved) left.push_back(gap);
     }
     return left;
@@ -177,12 +199,12 @@ TEST_P(PacedPlayback, SoundRunsWithoutGapsAfterTheStartAndAfterAResume) {
     ASSERT_EQ(OpenAudioOutput(&output, 100, GetParam().latency_ms, message, 384), 1);
     Tone tone;
     ResumeAudioOutput(&output);
-    std::vector<double> late[2];
-    late[0] = PlayFrames(&output, &tone, kFirstSeconds);
+    Starving starving[2];
+    starving[0] = PlayFrames(&output, &tone, kFirstSeconds);
     PauseAudioOutput(&output);
     Sleep(1000);
     ResumeAudioOutput(&output);
-    late[1] = PlayFrames(&output, &tone, kSecondSeconds);
+    starving[1] = PlayFrames(&output, &tone, kSecondSeconds);
     PauseAudioOutput(&output);
     Sleep(500);  // what the sink still held reaches the record
     CloseAudioOutput(&output);
@@ -197,13 +219,17 @@ TEST_P(PacedPlayback, SoundRunsWithoutGapsAfterTheStartAndAfterAResume) {
         // and the device's own buffers.
         EXPECT_GT(double(s.end - s.begin) / kRate, seconds[k] - 0.4) << "stretch " << k;
         const std::vector<Gap> gaps = GapsAfterSettling(samples, s);
-        const std::vector<Gap> unexplained = Unexplained(gaps, s, late[k]);
+        const std::vector<Gap> unexplained = Unexplained(gaps, s, starving[k]);
         if (unexplained.size() < gaps.size())
-            std::printf("%s: %zu gaps follow frames that came over %.0f ms late (a busy machine):%s\n",
+            std::printf("%s: %zu gaps follow a frame over %.0f ms late or a stall of this process over %.0f ms "
+                        "(a busy machine):%s\n",
                         k == 0 ? "start" : "resume", gaps.size() - unexplained.size(), kLatestFrame * 1000.0,
-                        Describe(gaps, s).c_str());
+                        kLongestStall * 1000.0, Describe(gaps, s).c_str());
         EXPECT_TRUE(unexplained.empty()) << (k == 0 ? "after the start" : "after the resume") << ", "
-                                         << unexplained.size() << " gaps:" << Describe(unexplained, s);
+                                         << unexplained.size() << " gaps:" << Describe(unexplained, s)
+                                         << " (latest frame "
+                                         << *std::max_element(starving[k].late.begin(), starving[k].late.end()) * 1000.0
+                                         << " ms late, " << starving[k].stalls.size() << " stalls)";
     }
 }
 
