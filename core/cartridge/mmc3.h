@@ -18,32 +18,38 @@ bool mmc3_write_register(core_machine* m, uint16_t address, uint8_t value);
 bool prg_bank_unresolved(core_machine* m, uint16_t address, uint8_t* bank);
 bool prg_payload_missing(core_machine* m, uint16_t address);
 
-// The physical bank mapped at a CPU address of $8000-$FFFF. Inline, as every
-// bus cycle of code runs it; whatever has no bank goes to the trap raiser.
-[[gnu::always_inline]] inline bool resolve_prg_bank(core_machine* m, uint16_t address, uint8_t* bank) {
-    if (m && bank && address >= 0x8000) [[likely]] {
-        const mmc3_block& r = m->mmc3;
-        if (address >= 0xE000) {
-            *bank = 63;
-            return true;
-        }
-        if (address >= 0xA000 && address < 0xC000) {
-            if (r.r_known[7]) [[likely]] {
-                *bank = r.r[7] & 0x3F;
-                return true;
-            }
-        } else if (r.bank_select_known) [[likely]] {
-            const bool mode1 = r.bank_select & 0x40;
-            if ((address < 0xA000) == mode1) {
-                *bank = 62;
-                return true;
-            }
-            if (r.r_known[6]) [[likely]] {
-                *bank = r.r[6] & 0x3F;
-                return true;
-            }
-        }
+// The physical bank mapped at a CPU address of $8000-$FFFF, or false where
+// the registers that choose it are unknown; raises nothing, so a caller that
+// only compares banks can leave the trap to resolve_prg_bank.
+[[gnu::always_inline]] inline bool mapped_prg_bank(const mmc3_block& r, uint16_t address, uint8_t* bank) {
+    if (address >= 0xE000) {
+        *bank = 63;
+        return true;
     }
+    if (address >= 0xA000 && address < 0xC000) {
+        if (!r.r_known[7]) [[unlikely]]
+            return false;
+        *bank = r.r[7] & 0x3F;
+        return true;
+    }
+    if (!r.bank_select_known) [[unlikely]]
+        return false;
+    const bool mode1 = r.bank_select & 0x40;
+    if ((address < 0xA000) == mode1) {
+        *bank = 62;
+        return true;
+    }
+    if (!r.r_known[6]) [[unlikely]]
+        return false;
+    *bank = r.r[6] & 0x3F;
+    return true;
+}
+
+// Inline, as every bus cycle of code runs it; whatever has no bank goes to
+// the trap raiser.
+[[gnu::always_inline]] inline bool resolve_prg_bank(core_machine* m, uint16_t address, uint8_t* bank) {
+    if (m && bank && address >= 0x8000 && mapped_prg_bank(m->mmc3, address, bank)) [[likely]]
+        return true;
     return prg_bank_unresolved(m, address, bank);
 }
 

@@ -10,27 +10,15 @@ uint8_t raise_identity_trap(core_machine* m, const translated_instruction* ti, c
     return kExecStop;
 }
 
-bool check_static_identity(core_machine* m, const translated_instruction* ti) {
-    if (!m || trap_pending(m)) return false;
+bool identity_refused(core_machine* m, const translated_instruction* ti) {
     if (m->cpu.pc != ti->pc) {
         raise_identity_trap(m, ti, "specialized helper invoked when runtime PC does not equal its static identity PC");
         return false;
     }
     uint8_t bank;
     if (!resolve_prg_bank(m, ti->pc, &bank)) return false;
-    if (bank != uint8_t(ti->bank)) {
-        raise_identity_trap(m, ti, "active MMC3 mapping does not expose the generated instruction's physical PRG bank");
-        return false;
-    }
-    uint8_t discard;
-    return bus_read(m, ti->pc, "CODE_OPCODE_CYCLE_STATIC_IDENTITY", &discard);
-}
-
-bool fetch_absolute_operand(core_machine* m, const translated_instruction* ti) {
-    uint8_t discard;
-    return check_static_identity(m, ti) &&
-           bus_read(m, uint16_t(ti->pc + 1), "CODE_OPERAND_LOW_FETCH", &discard) &&
-           bus_read(m, uint16_t(ti->pc + 2), "CODE_OPERAND_HIGH_FETCH", &discard);
+    raise_identity_trap(m, ti, "active MMC3 mapping does not expose the generated instruction's physical PRG bank");
+    return false;
 }
 
 const control_flow_edge* find_edge(const translated_instruction* ti, flow_kind kind) {
@@ -43,8 +31,7 @@ const control_flow_edge* find_edge(const translated_instruction* ti, flow_kind k
 namespace {
 
 // The one pass over the edges: of `kind` only, or of every kind for the
-// indirect jump. Inlined into follow_edge, which runs for nearly every
-// instruction, so the scan keeps its facts in registers.
+// indirect jump.
 template <bool AnyKind>
 inline edge_scan scan_pass(core_machine* m, const translated_instruction* ti, flow_kind kind, uint16_t target) {
     const control_flow_edge* unresolved = nullptr;
@@ -82,7 +69,7 @@ edge_scan scan_edges(core_machine* m, const translated_instruction* ti, bool any
     return any_kind ? scan_pass<true>(m, ti, kind, target) : scan_pass<false>(m, ti, kind, target);
 }
 
-uint8_t follow_edge(core_machine* m, const translated_instruction* ti, flow_kind kind, uint16_t target) {
+uint8_t follow_edge_scan(core_machine* m, const translated_instruction* ti, flow_kind kind, uint16_t target) {
     const edge_scan found = scan_pass<false>(m, ti, kind, target);
     if (found.taken) return kExecDone;
     if (found.stopped) return kExecStop;
