@@ -28,7 +28,15 @@ bool bus_write_device(core_machine* m, uint16_t address, uint8_t value) {
 
 void begin_step(core_machine* m) {
     if (!m) return;
-    // Entries past the count are already clear.
-    for (uint64_t i = 0; i < m->bus_log_count; ++i) m->bus_log[i] = bus_access{};
+    // Entries past the count are already clear. Field by field: a step logs
+    // a handful of entries, too few to pay for a call to memset.
+    for (uint64_t i = 0; i < m->bus_log_count; ++i) {
+        bus_access& entry = m->bus_log[i];
+        entry.cycle = 0;
+        entry.address = 0;
+        entry.value = 0;
+        entry.is_write = false;
+        entry.step = nullptr;
+    }
     m->bus_log_count = 0;
 }
