@@ -92,6 +92,9 @@ struct ppu_run_view {
     uint8_t greyscale;
     uint8_t palette[16];
     uint8_t background_colour[16];
+    // The colours of two neighbouring background pixels, indexed by the
+    // first one's index plus 16 times the second's.
+    uint8_t colour_pair[256][2];
     bool row_valid;
     sprite_slot sprites[8];
     uint8_t sprite_count;

@@ -49,26 +49,36 @@ memory_map map_of(core_machine* m) {
     return map;
 }
 
-// The colours of the background's sixteen indices under $2001's greyscale.
-const uint8_t* background_colours(core_machine* m) {
+// The colours of background pixel pairs under $2001's greyscale.
+const uint8_t (*background_colours(core_machine* m))[2] {
     ppu_run_view& w = m->ppu_view;
     const ppu_block& p = m->ppu;
     const uint8_t greyscale = p.mask & kMaskGreyscale;
     if (!w.colours_valid || w.greyscale != greyscale || std::memcmp(w.palette, p.palette, sizeof w.palette) != 0) {
         const uint8_t grey = greyscale ? 0x30 : 0x3F;
         for (int i = 0; i < 16; ++i) w.background_colour[i] = p.palette[i] & grey;
+        for (int i = 0; i < 256; ++i) {
+            w.colour_pair[i][0] = w.background_colour[i & 0x0F];
+            w.colour_pair[i][1] = w.background_colour[i >> 4];
+        }
         std::memcpy(w.palette, p.palette, sizeof w.palette);
         w.greyscale = greyscale;
         w.colours_valid = true;
     }
-    return w.background_colour;
+    return w.colour_pair;
 }
 
-// A rendering read: pattern tables or nametables, never the palette. Inlined
-// by force: four of them run per tile.
-[[gnu::always_inline]] inline uint8_t fetch(core_machine* m, const memory_map& map, uint16_t address, const dot_clock& c) {
+// Rendering reads, of the pattern tables or the nametables (never the
+// palette). Inlined by force: four of them run per tile.
+[[gnu::always_inline]] inline uint8_t fetch_pattern(core_machine* m, const memory_map& map, uint16_t address,
+                                                    const dot_clock& c) {
     mmc3_see_a12(m, address, c.dot(), c.cycle());
-    if (address < 0x2000) return map.chr[address >> 10][address & 0x3FF];
+    return map.chr[(address >> 10) & 7][address & 0x3FF];
+}
+
+[[gnu::always_inline]] inline uint8_t fetch_nametable(core_machine* m, const memory_map& map, uint16_t address,
+                                                      const dot_clock& c) {
+    mmc3_see_a12(m, address, c.dot(), c.cycle());
     return map.nametable[(address >> 10) & 3][address & 0x3FF];
 }
 
@@ -128,18 +138,19 @@ void background_dots(core_machine* m, const memory_map& map, dot_clock& c, bool 
         switch ((p.dot - 1) & 7) {
         case 0:
             reload_background_shifters(&p);
-            p.nt_latch = fetch(m, map, nametable_address(p), c);
+            p.nt_latch = fetch_nametable(m, map, nametable_address(p), c);
             break;
         case 2: {
             const uint16_t address = uint16_t(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 0x07));
-            p.attr_latch = (fetch(m, map, address, c) >> (((v >> 4) & 4) | (v & 2))) & 3;
+            p.attr_latch = (fetch_nametable(m, map, address, c) >> (((v >> 4) & 4) | (v & 2))) & 3;
             break;
         }
         case 4:
         case 6: {
             const bool high = ((p.dot - 1) & 7) == 6;
             const uint16_t base = (p.ctrl & kCtrlBackgroundPatternsHigh) ? 0x1000 : 0x0000;
-            const uint8_t byte = fetch(m, map, uint16_t(base + 16 * p.nt_latch + ((v >> 12) & 7) + (high ? 8 : 0)), c);
+            const uint16_t address = uint16_t(base + 16 * p.nt_latch + ((v >> 12) & 7) + (high ? 8 : 0));
+            const uint8_t byte = fetch_pattern(m, map, address, c);
             (high ? p.pattern_latch_hi : p.pattern_latch_lo) = byte;
             break;
         }
@@ -178,7 +189,10 @@ void sprite_pixels(core_machine* m, const ppu_run_view& row, int first_x, uint64
 // fetches at their own dots, then the eight pixels at once. After the first
 // dot's shift and reload, dot k of the tile draws bit 15 - fine_x - k of the
 // shifters, so the tile's pixels are one byte of each shifter.
-void background_tile(core_machine* m, const memory_map& map, dot_clock& c, bool pixels) {
+// `colours` and `row` (null for no sprite pixels) are the line's, with
+// `pixels`.
+void background_tile(core_machine* m, const memory_map& map, dot_clock& c, bool pixels,
+                     const uint8_t (*colours)[2], const ppu_run_view* row) {
     ppu_block& p = m->ppu;
     const uint16_t v = p.v;
     const uint16_t pattern_lo = uint16_t(((p.pattern_shift_lo << 1) & 0xFF00) | p.pattern_latch_lo);
@@ -188,16 +202,16 @@ void background_tile(core_machine* m, const memory_map& map, dot_clock& c, bool 
 
     const uint32_t lag = c.lag;
     dot_clock at = c;
-    const uint8_t nt = fetch(m, map, uint16_t(0x2000 | (v & 0x0FFF)), at);
+    const uint8_t nt = fetch_nametable(m, map, uint16_t(0x2000 | (v & 0x0FFF)), at);
     at.lag = lag - 2;
     const uint16_t attr_address = uint16_t(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 0x07));
-    const uint8_t attr = (fetch(m, map, attr_address, at) >> (((v >> 4) & 4) | (v & 2))) & 3;
+    const uint8_t attr = (fetch_nametable(m, map, attr_address, at) >> (((v >> 4) & 4) | (v & 2))) & 3;
     const uint16_t pattern =
         uint16_t(((p.ctrl & kCtrlBackgroundPatternsHigh) ? 0x1000 : 0x0000) + 16 * nt + ((v >> 12) & 7));
     at.lag = lag - 4;
-    const uint8_t latch_lo = fetch(m, map, pattern, at);
+    const uint8_t latch_lo = fetch_pattern(m, map, pattern, at);
     at.lag = lag - 6;
-    const uint8_t latch_hi = fetch(m, map, uint16_t(pattern + 8), at);
+    const uint8_t latch_hi = fetch_pattern(m, map, uint16_t(pattern + 8), at);
 
     if (pixels) {
         const int first_x = p.dot - 1;
@@ -212,11 +226,11 @@ void background_tile(core_machine* m, const memory_map& map, dot_clock& c, bool 
             // Transparent background pixels are index 0 whatever their palette.
             index = (lo | hi << 1 | palette << 2) & ((lo | hi) * 0x0F);
         }
-        const uint8_t* colour = background_colours(m);
         uint8_t* out = &p.picture[p.scanline * 256 + first_x];
-        for (int k = 0; k < 8; ++k) out[k] = colour[(index >> (8 * k)) & 0x0F];
-        if (mask & kMaskSprites)
-            if (const ppu_run_view* row = sprite_row(m)) sprite_pixels(m, *row, first_x, index, out);
+        // Byte 2j of pairs: the index of pixel 2j plus 16 times that of 2j + 1.
+        const uint64_t pairs = index | index >> 4;
+        for (int j = 0; j < 4; ++j) std::memcpy(out + 2 * j, colours[(pairs >> (16 * j)) & 0xFF], 2);
+        if (row) sprite_pixels(m, *row, first_x, index, out);
     }
 
     p.pattern_shift_lo = uint16_t(pattern_lo << 7);
@@ -259,10 +273,10 @@ void sprite_dots(core_machine* m, const memory_map& map, dot_clock& c, uint32_t 
         if (p.dot == 257) start_sprite_fetches(m);
         if (p.scanline == -1 && p.dot >= 280 && p.dot <= 304) p.v = uint16_t((p.v & ~0x7BE0) | (p.t & 0x7BE0));
         if (phase == 0 || phase == 2) {
-            fetch(m, map, nametable_address(p), c);
+            fetch_nametable(m, map, nametable_address(p), c);
         } else if (phase == 4 || phase == 6) {
             const bool high = phase == 6;
-            const uint8_t byte = fetch(m, map, slot_pattern_address(p, slot, high), c);
+            const uint8_t byte = fetch_pattern(m, map, slot_pattern_address(p, slot, high), c);
             if (slot < p.next_sprite_count) (high ? p.next_sprites[slot].pattern_hi : p.next_sprites[slot].pattern_lo) = byte;
         }
         ++p.dot;
@@ -278,13 +292,13 @@ void sprite_slot_fetch(core_machine* m, const memory_map& map, dot_clock& c) {
     if (p.dot == 257) start_sprite_fetches(m);
     const uint32_t lag = c.lag;
     dot_clock at = c;
-    fetch(m, map, nametable_address(p), at);
+    fetch_nametable(m, map, nametable_address(p), at);
     at.lag = lag - 2;
-    fetch(m, map, nametable_address(p), at);
+    fetch_nametable(m, map, nametable_address(p), at);
     at.lag = lag - 4;
-    const uint8_t lo = fetch(m, map, slot_pattern_address(p, slot, false), at);
+    const uint8_t lo = fetch_pattern(m, map, slot_pattern_address(p, slot, false), at);
     at.lag = lag - 6;
-    const uint8_t hi = fetch(m, map, slot_pattern_address(p, slot, true), at);
+    const uint8_t hi = fetch_pattern(m, map, slot_pattern_address(p, slot, true), at);
     if (slot < p.next_sprite_count) {
         p.next_sprites[slot].pattern_lo = lo;
         p.next_sprites[slot].pattern_hi = hi;
@@ -296,7 +310,7 @@ void sprite_slot_fetch(core_machine* m, const memory_map& map, dot_clock& c) {
 // Dots 337-340 of lines 0-239: two nametable reads, then the next line.
 void line_tail(core_machine* m, const memory_map& map, dot_clock& c) {
     ppu_block& p = m->ppu;
-    if (p.dot == 338 || p.dot == 340) fetch(m, map, nametable_address(p), c);
+    if (p.dot == 338 || p.dot == 340) fetch_nametable(m, map, nametable_address(p), c);
     advance_position(p);
     --c.lag;
 }
@@ -305,9 +319,13 @@ void line_tail(core_machine* m, const memory_map& map, dot_clock& c) {
 
 void ppu_run_dots(core_machine* m, uint32_t count) {
     ppu_block& p = m->ppu;
-    // Looked up at the first dot that reads memory.
+    // Looked up at the first dot that reads memory, and the line's pixel
+    // sources at its first whole tile.
     memory_map map;
     bool mapped = false;
+    const uint8_t(*colours)[2] = nullptr;
+    const ppu_run_view* row = nullptr;
+    int row_line = -2;
     dot_clock c{m->clock.ppu_dots, m->clock.cpu_cycles, count};
     while (c.lag != 0) {
         const int line = p.scanline;
@@ -328,9 +346,14 @@ void ppu_run_dots(core_machine* m, uint32_t count) {
             const uint32_t run = c.lag < in_tile ? c.lag : in_tile;
             if (dot <= 256 || (dot >= 321 && dot <= 336)) {
                 const bool pixels = line >= 0 && dot <= 256;
-                if (run == 8)
-                    background_tile(m, map, c, pixels);
-                else
+                if (run == 8) {
+                    if (pixels && row_line != line) {
+                        if (!colours) colours = background_colours(m);
+                        row = (p.mask & kMaskSprites) ? sprite_row(m) : nullptr;
+                        row_line = line;
+                    }
+                    background_tile(m, map, c, pixels, colours, row);
+                } else
                     background_dots(m, map, c, pixels, run);
                 continue;
             }
