@@ -124,56 +124,15 @@ constexpr auto kSpread = [] {
     return t;
 }();
 
-// Dots of a tile run one by one, for a catch-up that starts or ends inside
-// a tile: shift, pixel (with `pixels`), fetch, and the steps of v.
-void background_dots(core_machine* m, const memory_map& map, dot_clock& c, bool pixels, uint32_t count) {
-    ppu_block& p = m->ppu;
-    for (uint32_t k = 0; k < count; ++k) {
-        p.pattern_shift_lo = uint16_t(p.pattern_shift_lo << 1);
-        p.pattern_shift_hi = uint16_t(p.pattern_shift_hi << 1);
-        p.attr_shift_lo = uint16_t(p.attr_shift_lo << 1);
-        p.attr_shift_hi = uint16_t(p.attr_shift_hi << 1);
-        if (pixels) draw_pixel(p, p.dot - 1);
-        const uint16_t v = p.v;
-        switch ((p.dot - 1) & 7) {
-        case 0:
-            reload_background_shifters(&p);
-            p.nt_latch = fetch_nametable(m, map, nametable_address(p), c);
-            break;
-        case 2: {
-            const uint16_t address = uint16_t(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 0x07));
-            p.attr_latch = (fetch_nametable(m, map, address, c) >> (((v >> 4) & 4) | (v & 2))) & 3;
-            break;
-        }
-        case 4:
-        case 6: {
-            const bool high = ((p.dot - 1) & 7) == 6;
-            const uint16_t base = (p.ctrl & kCtrlBackgroundPatternsHigh) ? 0x1000 : 0x0000;
-            const uint16_t address = uint16_t(base + 16 * p.nt_latch + ((v >> 12) & 7) + (high ? 8 : 0));
-            const uint8_t byte = fetch_pattern(m, map, address, c);
-            (high ? p.pattern_latch_hi : p.pattern_latch_lo) = byte;
-            break;
-        }
-        case 7:
-            increment_coarse_x(&p);
-            if (p.dot == 256) increment_y(&p);
-            break;
-        default:
-            break;
-        }
-        ++p.dot;
-        --c.lag;
-    }
-}
-
-// The sprites over a tile's eight pixels `out`, columns from first_x, and
+// The sprites over `count` pixels `out` of a tile from column first_x, and
 // the sprite-0 hit; `index` holds the background indices, a byte each.
-void sprite_pixels(core_machine* m, const ppu_run_view& row, int first_x, uint64_t index, uint8_t* out) {
+void sprite_pixels(core_machine* m, const ppu_run_view& row, int first_x, uint32_t count, uint64_t index,
+                   uint8_t* out) {
     ppu_block& p = m->ppu;
     const uint8_t mask = p.mask;
     const uint8_t grey = (mask & kMaskGreyscale) ? 0x30 : 0x3F;
-    for (int k = 0; k < 8; ++k) {
-        const int x = first_x + k;
+    for (uint32_t k = 0; k < count; ++k) {
+        const int x = first_x + int(k);
         if (row.sprite_slot_of[x] == kNoSlot || (x < 8 && !(mask & kMaskSpritesLeft))) continue;
         const int bg = int(index >> (8 * k)) & 0x0F;
         const sprite_slot& s = p.sprites[row.sprite_slot_of[x]];
@@ -185,39 +144,52 @@ void sprite_pixels(core_machine* m, const ppu_run_view& row, int first_x, uint64
     }
 }
 
-// A whole tile, eight dots from its first in 1-249 or 321-329: the four
-// fetches at their own dots, then the eight pixels at once. After the first
-// dot's shift and reload, dot k of the tile draws bit 15 - fine_x - k of the
-// shifters, so the tile's pixels are one byte of each shifter.
-// `colours` and `row` (null for no sprite pixels) are the line's, with
-// `pixels`.
-void background_tile(core_machine* m, const memory_map& map, dot_clock& c, bool pixels,
+// `count` dots of one tile in 1-256 or 321-336, from the dot at p.dot: the
+// fetches at their own dots, then the pixels at once (with `pixels`;
+// `colours` and `row`, null for no sprite pixels, are the line's). After
+// the first dot's shift (and, first in the tile, the reload), dot j of the
+// span draws bit 15 - fine_x - j of each shifter, so the span's pixels are
+// one byte of each.
+void background_span(core_machine* m, const memory_map& map, dot_clock& c, uint32_t count, bool pixels,
                      const uint8_t (*colours)[2], const ppu_run_view* row) {
     ppu_block& p = m->ppu;
-    const uint16_t v = p.v;
-    const uint16_t pattern_lo = uint16_t(((p.pattern_shift_lo << 1) & 0xFF00) | p.pattern_latch_lo);
-    const uint16_t pattern_hi = uint16_t(((p.pattern_shift_hi << 1) & 0xFF00) | p.pattern_latch_hi);
-    const uint16_t attr_lo = uint16_t(((p.attr_shift_lo << 1) & 0xFF00) | ((p.attr_latch & 1) ? 0xFF : 0x00));
-    const uint16_t attr_hi = uint16_t(((p.attr_shift_hi << 1) & 0xFF00) | ((p.attr_latch & 2) ? 0xFF : 0x00));
+    const int first = (p.dot - 1) & 7;
+    const int last = first + int(count) - 1;
+    uint16_t pattern_lo = uint16_t(p.pattern_shift_lo << 1);
+    uint16_t pattern_hi = uint16_t(p.pattern_shift_hi << 1);
+    uint16_t attr_lo = uint16_t(p.attr_shift_lo << 1);
+    uint16_t attr_hi = uint16_t(p.attr_shift_hi << 1);
+    if (first == 0) {
+        pattern_lo = uint16_t((pattern_lo & 0xFF00) | p.pattern_latch_lo);
+        pattern_hi = uint16_t((pattern_hi & 0xFF00) | p.pattern_latch_hi);
+        attr_lo = uint16_t((attr_lo & 0xFF00) | ((p.attr_latch & 1) ? 0xFF : 0x00));
+        attr_hi = uint16_t((attr_hi & 0xFF00) | ((p.attr_latch & 2) ? 0xFF : 0x00));
+    }
 
+    const uint16_t v = p.v;
     const uint32_t lag = c.lag;
     dot_clock at = c;
-    const uint8_t nt = fetch_nametable(m, map, uint16_t(0x2000 | (v & 0x0FFF)), at);
-    at.lag = lag - 2;
-    const uint16_t attr_address = uint16_t(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 0x07));
-    const uint8_t attr = (fetch_nametable(m, map, attr_address, at) >> (((v >> 4) & 4) | (v & 2))) & 3;
+    // Whether the span holds the tile's dot `phase`; if so, `at` is its clock.
+    const auto runs = [&](int phase) {
+        if (phase < first || phase > last) return false;
+        at.lag = lag - uint32_t(phase - first);
+        return true;
+    };
+    if (runs(0)) p.nt_latch = fetch_nametable(m, map, uint16_t(0x2000 | (v & 0x0FFF)), at);
+    if (runs(2)) {
+        const uint16_t address = uint16_t(0x23C0 | (v & 0x0C00) | ((v >> 4) & 0x38) | ((v >> 2) & 0x07));
+        p.attr_latch = (fetch_nametable(m, map, address, at) >> (((v >> 4) & 4) | (v & 2))) & 3;
+    }
     const uint16_t pattern =
-        uint16_t(((p.ctrl & kCtrlBackgroundPatternsHigh) ? 0x1000 : 0x0000) + 16 * nt + ((v >> 12) & 7));
-    at.lag = lag - 4;
-    const uint8_t latch_lo = fetch_pattern(m, map, pattern, at);
-    at.lag = lag - 6;
-    const uint8_t latch_hi = fetch_pattern(m, map, uint16_t(pattern + 8), at);
+        uint16_t(((p.ctrl & kCtrlBackgroundPatternsHigh) ? 0x1000 : 0x0000) + 16 * p.nt_latch + ((v >> 12) & 7));
+    if (runs(4)) p.pattern_latch_lo = fetch_pattern(m, map, pattern, at);
+    if (runs(6)) p.pattern_latch_hi = fetch_pattern(m, map, uint16_t(pattern + 8), at);
 
     if (pixels) {
         const int first_x = p.dot - 1;
         const uint8_t mask = p.mask;
         uint64_t index = 0;
-        if ((mask & kMaskBackground) && (first_x != 0 || (mask & kMaskBackgroundLeft))) {
+        if ((mask & kMaskBackground) && (first_x >= 8 || (mask & kMaskBackgroundLeft))) {
             const int shift = 8 - p.fine_x;
             const uint64_t lo = kSpread.bytes[(pattern_lo >> shift) & 0xFF];
             const uint64_t hi = kSpread.bytes[(pattern_hi >> shift) & 0xFF];
@@ -227,24 +199,26 @@ void background_tile(core_machine* m, const memory_map& map, dot_clock& c, bool 
             index = (lo | hi << 1 | palette << 2) & ((lo | hi) * 0x0F);
         }
         uint8_t* out = &p.picture[p.scanline * 256 + first_x];
-        // Byte 2j of pairs: the index of pixel 2j plus 16 times that of 2j + 1.
-        const uint64_t pairs = index | index >> 4;
-        for (int j = 0; j < 4; ++j) std::memcpy(out + 2 * j, colours[(pairs >> (16 * j)) & 0xFF], 2);
-        if (row) sprite_pixels(m, *row, first_x, index, out);
+        if (count == 8) {
+            // Byte 2j of pairs: the index of pixel 2j plus 16 times that of 2j + 1.
+            const uint64_t pairs = index | index >> 4;
+            for (int j = 0; j < 4; ++j) std::memcpy(out + 2 * j, colours[(pairs >> (16 * j)) & 0xFF], 2);
+        } else {
+            for (uint32_t j = 0; j < count; ++j) out[j] = colours[(index >> (8 * j)) & 0x0F][0];
+        }
+        if (row) sprite_pixels(m, *row, first_x, count, index, out);
     }
 
-    p.pattern_shift_lo = uint16_t(pattern_lo << 7);
-    p.pattern_shift_hi = uint16_t(pattern_hi << 7);
-    p.attr_shift_lo = uint16_t(attr_lo << 7);
-    p.attr_shift_hi = uint16_t(attr_hi << 7);
-    p.nt_latch = nt;
-    p.attr_latch = attr;
-    p.pattern_latch_lo = latch_lo;
-    p.pattern_latch_hi = latch_hi;
-    increment_coarse_x(&p);
-    if (p.dot == 249) increment_y(&p);
-    p.dot = uint16_t(p.dot + 8);
-    c.lag = lag - 8;
+    p.pattern_shift_lo = uint16_t(pattern_lo << (count - 1));
+    p.pattern_shift_hi = uint16_t(pattern_hi << (count - 1));
+    p.attr_shift_lo = uint16_t(attr_lo << (count - 1));
+    p.attr_shift_hi = uint16_t(attr_hi << (count - 1));
+    if (last == 7) {
+        increment_coarse_x(&p);
+        if (p.dot + 7 - first == 256) increment_y(&p);
+    }
+    p.dot = uint16_t(p.dot + count);
+    c.lag = lag - count;
 }
 
 // The line's horizontal copy and sprite evaluation at dot 257.
@@ -346,15 +320,12 @@ void ppu_run_dots(core_machine* m, uint32_t count) {
             const uint32_t run = c.lag < in_tile ? c.lag : in_tile;
             if (dot <= 256 || (dot >= 321 && dot <= 336)) {
                 const bool pixels = line >= 0 && dot <= 256;
-                if (run == 8) {
-                    if (pixels && row_line != line) {
-                        if (!colours) colours = background_colours(m);
-                        row = (p.mask & kMaskSprites) ? sprite_row(m) : nullptr;
-                        row_line = line;
-                    }
-                    background_tile(m, map, c, pixels, colours, row);
-                } else
-                    background_dots(m, map, c, pixels, run);
+                if (pixels && row_line != line) {
+                    if (!colours) colours = background_colours(m);
+                    row = (p.mask & kMaskSprites) ? sprite_row(m) : nullptr;
+                    row_line = line;
+                }
+                background_span(m, map, c, run, pixels, colours, row);
                 continue;
             }
             if (dot <= 320) {
