@@ -22,7 +22,7 @@ bool oam_dma(core_machine* m, uint8_t page) {
         }
         m->bus.open_bus = byte;
         idle_cycle(m);
-        ppu_settle(m);
+        ppu_settle_for_oam(m);
         // Stored whole: unlike $2004, no attribute mask and no rendering skip.
         m->ppu.oam[m->ppu.oam_addr++] = byte;
     }

@@ -81,6 +81,19 @@ void ppu_settle(core_machine* m) {
     m->clock.cpu_cycles = cycles;
 }
 
+void ppu_settle_for_oam(core_machine* m) {
+    if (!m || m->ppu_due == 0) return;
+    const ppu_block& p = m->ppu;
+    // Only sprite evaluation, at dot 257 of lines -1 to 239, reads OAM;
+    // dots that cannot trap and do not reach it may run after the store.
+    if (mapper_settled(m->mmc3) && !trap_pending(m)) {
+        if (!rendering_on(p)) return;
+        const int line = p.scanline <= 239 && p.dot <= 257 ? p.scanline : (p.scanline < 239 ? p.scanline + 1 : -1);
+        if (m->ppu_due < dots_through(p, line, 257)) return;
+    }
+    ppu_settle(m);
+}
+
 void ppu_schedule(core_machine* m) {
     if (!m || !m->ppu_deferred) return;
     if (!mapper_settled(m->mmc3)) {

@@ -20,6 +20,8 @@ bool copy_picture(const core_machine* m, uint8_t* out, uint64_t capacity);
 // move the horizon schedule afterwards. ppu_defer(m, false) leaves the unit
 // up to date and clocked dot by dot again.
 void ppu_settle(core_machine* m);
+// Settles before a store to OAM, unless no owed dot reads OAM or can trap.
+void ppu_settle_for_oam(core_machine* m);
 void ppu_schedule(core_machine* m);
 void ppu_catch_up(core_machine* m);
 void ppu_defer(core_machine* m, bool on);
