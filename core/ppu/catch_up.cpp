@@ -52,11 +52,25 @@ uint32_t irq_distance(const core_machine* m) {
     // nametable reads: once A12 is high in the sprite fetches, the later
     // rises of the line come 4 dots after a fall and never pass the filter.
     const bool rest_filtered = (p.ctrl & kCtrlSpritePatternsHigh) && !r.a12_low && dot > kFirstSpriteRise;
+    // The IRQ comes with the counter's way to zero: a reload (or a zero
+    // count) takes one rise for the latch and `latch` more.
+    const uint32_t rises = (r.irq_reload || r.irq_counter == 0) ? (r.irq_latch == 0 ? 1u : r.irq_latch + 1u)
+                                                                  : r.irq_counter;
+    int first_line = line < 239 ? line + 1 : -1;
     if (line <= 239 && dot <= kLastSpriteRise && !rest_filtered) {
-        const int rise = dot <= kFirstSpriteRise ? kFirstSpriteRise : kFirstSpriteRise + (dot - kFirstSpriteRise + 7) / 8 * 8;
-        return dots_through(p, line, rise);
+        if (rises == 1) {
+            const int rise =
+                dot <= kFirstSpriteRise ? kFirstSpriteRise : kFirstSpriteRise + (dot - kFirstSpriteRise + 7) / 8 * 8;
+            return dots_through(p, line, rise);
+        }
+        first_line = line;
     }
-    return dots_through(p, line < 239 ? line + 1 : -1, kFirstSpriteRise);
+    // A rendered line passes at most one rise through the filter, the
+    // first high sprite pattern read, at dot 261 or later; lines 240-260
+    // pass none, and vertical blank is a horizon of its own.
+    const int last_line = first_line + int(rises) - 1;
+    if (last_line > 239) return kDotsPerFrame;
+    return dots_through(p, last_line, kFirstSpriteRise);
 }
 
 }  // namespace
