@@ -108,6 +108,25 @@ void ppu_settle_for_oam(core_machine* m) {
     ppu_settle(m);
 }
 
+bool ppu_owed_dots_keep_status(const core_machine* m) {
+    if (!m || !m->ppu_deferred || trap_pending(m) || !mapper_settled(m->mmc3)) return false;
+    const ppu_block& p = m->ppu;
+    // Vertical blank after its first dot: the next change is the pre-render
+    // line's dot 1, a horizon, so the owed dots never reach it.
+    if (p.scanline >= 241) return !(p.scanline == 241 && p.dot <= 1);
+    // Before it, the read must not fall on the dot before vertical blank.
+    if (m->ppu_due >= dots_through(p, 240, 340)) return false;
+    // Lines -1 to 239 up to dot 256: no sprite evaluation (overflow) and,
+    // while sprite 0 is on the line and could still hit, no pixels.
+    if (!rendering_on(p) || p.scanline == 240) return true;
+    if (p.dot + m->ppu_due > 257) return false;
+    if (p.scanline < 0 || (p.status & kStatusSpriteZeroHit) || (p.mask & kMaskRendering) != kMaskRendering)
+        return true;
+    for (int i = 0; i < p.sprite_count; ++i)
+        if (p.sprites[i].sprite_zero) return false;
+    return true;
+}
+
 void ppu_schedule(core_machine* m) {
     if (!m || !m->ppu_deferred) return;
     if (!mapper_settled(m->mmc3)) {

@@ -22,6 +22,9 @@ bool copy_picture(const core_machine* m, uint8_t* out, uint64_t capacity);
 void ppu_settle(core_machine* m);
 // Settles before a store to OAM, unless no owed dot reads OAM or can trap.
 void ppu_settle_for_oam(core_machine* m);
+// True when no owed dot can change what a $2002 read sees or does (the
+// flags, the vertical-blank race), nor trap: the read may come first.
+bool ppu_owed_dots_keep_status(const core_machine* m);
 void ppu_schedule(core_machine* m);
 void ppu_catch_up(core_machine* m);
 void ppu_defer(core_machine* m, bool on);

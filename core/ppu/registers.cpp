@@ -181,6 +181,11 @@ void increment_vram_address(core_machine* m) {
 
 bool ppu_read_register(core_machine* m, uint16_t address, uint8_t* value) {
     if (!m || !value) return false;
+    // A status poll, while the owed dots cannot tell, leaves them owed.
+    if ((address & 7) == 2 && ppu_owed_dots_keep_status(m)) {
+        *value = read_status(m);
+        return true;
+    }
     ppu_settle(m);
     const bool ok = read_register(m, address, value);
     ppu_schedule(m);
