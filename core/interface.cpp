@@ -8,6 +8,7 @@
 #include "cartridge/mmc3.h"
 #include "ppu/ppu.h"
 #include "cpu/step.h"
+#include "idle_loop.h"
 #include "trap.h"
 #include "translated.h"
 
@@ -55,6 +56,8 @@ extern "C" int core_run_frame(core_machine* machine, uint8_t pad1, uint8_t pad2,
         set_buttons(m, 0, pad1);
         set_buttons(m, 1, pad2);
         m->ppu.frame_complete = false;
+        idle_watch watch;
+        idle_watch_start(m, &watch);
         for (;;) {
             begin_step(m);
             const uint8_t result = step_instruction(m);
@@ -70,6 +73,7 @@ extern "C" int core_run_frame(core_machine* machine, uint8_t pad1, uint8_t pad2,
                 completed = true;
                 break;
             }
+            steps += idle_skip(m, &watch, budget - steps);
             if (steps >= budget) {
                 kind = CORE_TRAP_STEP_LIMIT;
                 m->last_trap_kind = kind;
