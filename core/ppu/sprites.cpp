@@ -1,4 +1,5 @@
 // Sprite evaluation for the next line and the sprite pattern fetches.
+#include <bit>
 #include <cstring>
 
 #include "machine.h"
@@ -23,13 +24,15 @@ void evaluate_sprites(core_machine* m) {
     const int line = next_line(p);
     if (line > 239) return;
     const int height = sprite_height(p);
-    int in_range = 0;
-    for (int entry = 0; entry < 64; ++entry) {
+    // The entries on the line first, one bit each, in a loop without
+    // branches; then the first eight of them in order.
+    uint64_t on_line = 0;
+    for (int entry = 0; entry < 64; ++entry)
+        on_line |= uint64_t(unsigned(line - p.oam[entry * 4] - 1) < unsigned(height)) << entry;
+    const int in_range = std::popcount(on_line);
+    for (; on_line != 0 && p.next_sprite_count < 8; on_line &= on_line - 1) {
+        const int entry = std::countr_zero(on_line);
         const uint8_t* oam = &p.oam[entry * 4];
-        const int row = line - oam[0] - 1;
-        if (row < 0 || row >= height) continue;
-        ++in_range;
-        if (p.next_sprite_count >= 8) continue;
         sprite_slot& s = p.next_sprites[p.next_sprite_count];
         s.y = oam[0];
         s.tile = oam[1];
